@@ -63,6 +63,20 @@ template <typename T> std::size_t bytesOf(std::vector<T> const& list) noexcept {
 
 } // namespace
 
+std::size_t outgoingBytes(std::vector<std::vector<std::uint32_t>> const& outgoing) noexcept {
+    std::size_t bytes = bytesOf(outgoing);
+    for (auto const& list : outgoing) {
+        bytes += bytesOf(list);
+    }
+    return bytes;
+}
+
+void keepOutgoing(std::vector<std::vector<std::uint32_t>>& outgoing) noexcept {
+    for (auto& list : outgoing) {
+        list.clear();
+    }
+}
+
 namespace {
 
 // What all threads keep at most, together: every pool worker may run large
@@ -168,6 +182,7 @@ void WorkingLists::clear() noexcept {
     graphNext.clear();
     graphCycleOf.clear();
     graphCycles.clear();
+    keepOutgoing(graphOutgoing);
 }
 
 std::size_t WorkingLists::heldBytes() const noexcept {
@@ -185,7 +200,7 @@ std::size_t WorkingLists::heldBytes() const noexcept {
 
 std::size_t WorkingLists::graphBytes() const noexcept {
     return bytesOf(graphVertices) + bytesOf(graphEdges) + bytesOf(graphOwners) + bytesOf(graphWindings) +
-           bytesOf(graphNext) + bytesOf(graphCycleOf) + bytesOf(graphCycles);
+           bytesOf(graphNext) + bytesOf(graphCycleOf) + bytesOf(graphCycles) + outgoingBytes(graphOutgoing);
 }
 
 void Builder::swapGraphLists() noexcept {
@@ -197,6 +212,7 @@ void Builder::swapGraphLists() noexcept {
     swap(graph_.next, lists_.graphNext);
     swap(graph_.cycleOf, lists_.graphCycleOf);
     swap(graph_.cycles, lists_.graphCycles);
+    swap(graph_.outgoing, lists_.graphOutgoing);
 }
 
 Shortcuts& threadShortcuts() noexcept {
@@ -921,6 +937,8 @@ void Builder::crossingsAtSharedEnds() {
 Graph Builder::run() {
     graph_.inputCount = inputs_.size();
     if (!std::isfinite(tol_) || !finiteInputs(inputs_)) {
+        // No vertex, so no outgoing lists, recycled ones or not.
+        graph_.outgoing.clear();
         graph_.faces.push_back(Face{-1, {}, std::vector<std::int32_t>(inputs_.size(), 0), 0.0});
         graph_.stats.faceCount = 1;
         return std::move(graph_);
@@ -981,7 +999,7 @@ void recycle(Graph&& graph) noexcept {
     auto const bytes = [](auto const& list) { return list.capacity() * sizeof(list[0]); };
     std::size_t const given = bytes(graph.vertices) + bytes(graph.edges) + bytes(graph.owners) +
                               bytes(graph.edgeWindings) + bytes(graph.next) + bytes(graph.cycleOf) +
-                              bytes(graph.cycles);
+                              bytes(graph.cycles) + Detail::outgoingBytes(graph.outgoing);
     if (held + given > Detail::keptListBytes || !Detail::keptSlot().count(held + given)) {
         // What the kept lists held before still counts, where it fits.
         if (!Detail::keptSlot().count(kept->heldBytes())) {
@@ -1001,6 +1019,8 @@ void recycle(Graph&& graph) noexcept {
     take(graph.next, kept->graphNext);
     take(graph.cycleOf, kept->graphCycleOf);
     take(graph.cycles, kept->graphCycles);
+    Detail::keepOutgoing(graph.outgoing);
+    std::swap(graph.outgoing, kept->graphOutgoing);
 }
 
 } // namespace TarvoCore::Foundation::Path::Arrangement

@@ -129,11 +129,19 @@ struct WorkingLists {
     std::vector<std::uint32_t> graphNext;
     std::vector<std::uint32_t> graphCycleOf;
     std::vector<Cycle> graphCycles;
+    // Per vertex its outgoing half-edges: each list kept with its memory,
+    // emptied (see keepOutgoing).
+    std::vector<std::vector<std::uint32_t>> graphOutgoing;
 
     void clear() noexcept;
     [[nodiscard]] std::size_t heldBytes() const noexcept;
     [[nodiscard]] std::size_t graphBytes() const noexcept;
 };
+
+// The bytes outgoing lists hold, with each list's own.
+[[nodiscard]] std::size_t outgoingBytes(std::vector<std::vector<std::uint32_t>> const& outgoing) noexcept;
+// Empties each outgoing list, keeping the lists and their memory.
+void keepOutgoing(std::vector<std::vector<std::uint32_t>>& outgoing) noexcept;
 
 // The thread's kept working lists; empty while a builder holds them or
 // when there are none.

@@ -274,7 +274,13 @@ Point exitPoint(Curve const& curve, Point const& centre, double radius) noexcept
 namespace Detail {
 
 void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& snapRadius) {
-    graph.outgoing.assign(graph.vertices.size(), {});
+    // The lists a recycled graph left, emptied, take the first vertices:
+    // they come out as new lists would, without taking fresh memory.
+    graph.outgoing.resize(std::min(graph.outgoing.size(), graph.vertices.size()));
+    for (auto& list : graph.outgoing) {
+        list.clear();
+    }
+    graph.outgoing.resize(graph.vertices.size());
     std::vector<EdgeEnds> const edgeEnds = edgeEndsOf(graph);
     auto const originOf = [&edgeEnds](std::uint32_t h) {
         EdgeEnds const& e = edgeEnds[h / 2];

@@ -532,6 +532,11 @@ std::vector<double> everything(Arrangement::Graph const& g) {
         }
     }
     out.insert(out.end(), g.next.begin(), g.next.end());
+    out.push_back(double(g.outgoing.size()));
+    for (std::vector<std::uint32_t> const& list : g.outgoing) {
+        out.push_back(double(list.size()));
+        out.insert(out.end(), list.begin(), list.end());
+    }
     for (Arrangement::Cycle const& c : g.cycles) {
         out.insert(out.end(), {double(c.halfEdge), c.area, double(c.face)});
     }
@@ -581,6 +586,7 @@ TEST(Arrangement, BuildsGiveTheSameGraphWhateverRanBeforeThem) {
         double tolerance;
     };
     Case const cases[] = {
+        {{square(0, 0, 2, 2)}, std::numeric_limits<double>::quiet_NaN()},
         {{square(0, 0, 2, 2), square(1, 1, 3, 3)}, tol},
         {{square(0, 0, 1, 1), triangle}, tol},
         {{slope, zigzag}, 1e-3},
