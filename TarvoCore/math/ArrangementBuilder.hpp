@@ -155,6 +155,7 @@ void keepOutgoing(std::vector<std::vector<std::uint32_t>>& outgoing) noexcept;
 // turned off only to check them against it.
 struct Shortcuts {
     bool staleJunctionGrids = true; // splitTJunctions reads the grids of an earlier pass
+    bool freshByX = true;           // splitTJunctions looks fresh vertices up by x
 };
 
 // The shortcuts the builds of this thread take: all of them, unless a test

@@ -524,6 +524,14 @@ bool Builder::splitTJunctions() {
             }
         }
     }
+    // The fresh vertices by x, where none lies at no position in x: those
+    // within a box's sides in x are a run of them. (A side that is no number
+    // bounds nothing, in the run as in the test of all four sides.)
+    bool const freshByX = shortcuts_.freshByX && skipQuiet &&
+                          std::none_of(fresh.begin(), fresh.end(), [](Point const& p) { return std::isnan(p[0]); });
+    if (freshByX) {
+        std::sort(fresh.begin(), fresh.end(), [](Point const& a, Point const& b) { return a[0] < b[0]; });
+    }
     std::size_t cursor = 0;
     auto const quietBefore = [&](std::size_t ei, Box const& box) {
         Source const& src = lists_.sources[ei];
@@ -539,6 +547,16 @@ bool Builder::splitTJunctions() {
         if (q.segment != src.segment || q.t0 != src.t0 || q.t1 != src.t1 || q.fromRoot != lists_.vertexRoot[e.from] ||
             q.toRoot != lists_.vertexRoot[e.to]) {
             return false;
+        }
+        if (freshByX) {
+            auto p = std::lower_bound(fresh.begin(), fresh.end(), box.min[0],
+                                      [](Point const& f, double x) { return f[0] < x; });
+            for (; p != fresh.end() && !((*p)[0] > box.max[0]); ++p) {
+                if (!((*p)[1] < box.min[1]) && !((*p)[1] > box.max[1])) {
+                    return false;
+                }
+            }
+            return true;
         }
         for (Point const& p : fresh) {
             bool const outside = (p[0] < box.min[0]) | (p[0] > box.max[0]) | (p[1] < box.min[1]) |

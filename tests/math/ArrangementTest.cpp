@@ -616,7 +616,7 @@ TEST(Arrangement, BuildsGiveTheSameGraphWhateverRanBeforeThem) {
 template <typename F> auto withoutShortcuts(F const& f) {
     Arrangement::Detail::Shortcuts& shortcuts = Arrangement::Detail::threadShortcuts();
     Arrangement::Detail::Shortcuts const kept = shortcuts;
-    shortcuts = Arrangement::Detail::Shortcuts{false};
+    shortcuts = Arrangement::Detail::Shortcuts{false, false};
     auto result = f();
     shortcuts = kept;
     return result;
