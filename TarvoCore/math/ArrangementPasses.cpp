@@ -12,6 +12,27 @@
 
 namespace TarvoCore::Foundation::Path::Arrangement::Detail {
 
+namespace {
+
+// Curve::controlBox and Curve::extent, a line's worked out here as they
+// work it out (the box of its two points, in order): the passes ask for
+// them of every edge.
+Box boxOf(Curve const& c) noexcept {
+    if (c.degree != 1) {
+        return c.controlBox();
+    }
+    Box box;
+    box.add(c.points[0]);
+    box.add(c.points[1]);
+    return box;
+}
+
+double extentOf(Curve const& c) noexcept {
+    return boxOf(c).extent();
+}
+
+} // namespace
+
 // Stage 4 ---------------------------------------------------------------------
 
 std::uint32_t Builder::vertexOfPoint(std::uint32_t point) noexcept {
@@ -210,7 +231,7 @@ void Builder::addEdgesOf(std::uint32_t si, bool onlyShort, Reach const& still) {
             } else {
                 curve = ((t0 == 0.0 && t1 == 1.0) ? s.curve : s.curve.trim(t0, t1)).withEnds(a, b);
             }
-            if (curve.extent() <= 4.0 * tol_) {
+            if (extentOf(curve) <= 4.0 * tol_) {
                 lists_.shortEdges.emplace_back(from, to);
             }
         }
@@ -286,10 +307,10 @@ void Builder::addEdgesOf(std::uint32_t si, bool onlyShort, Reach const& still) {
             trimmedStart = trimmed.start();
             trimmedEnd = trimmed.end();
         }
-        if (from == to && curve.extent() <= 2.0 * tol_) {
+        if (from == to && extentOf(curve) <= 2.0 * tol_) {
             continue;
         }
-        if (from != to && curve.extent() <= 4.0 * tol_) {
+        if (from != to && extentOf(curve) <= 4.0 * tol_) {
             lists_.shortEdges.emplace_back(lists_.vertexRoot[from], lists_.vertexRoot[to]);
         }
         // Each field written once.
@@ -581,7 +602,7 @@ bool Builder::splitTJunctions() {
             continue;
         }
         GraphEdge const& e = graph_.edges[ei];
-        Box box = e.curve.controlBox();
+        Box box = boxOf(e.curve);
         box.min -= Point{margin, margin};
         box.max += Point{margin, margin};
         if (skipQuiet && quietBefore(ei, box)) {
@@ -781,7 +802,7 @@ void Builder::pairsOfFewMoved(std::vector<std::pair<std::uint32_t, std::uint32_t
     std::vector<Moved> moved;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (lists_.moved[i] != 0) {
-            moved.push_back(Moved{graph_.edges[i].curve.controlBox(), 0.0, i});
+            moved.push_back(Moved{boxOf(graph_.edges[i].curve), 0.0, i});
         }
     }
     std::sort(moved.begin(), moved.end(), [](Moved const& x, Moved const& y) {
@@ -793,7 +814,7 @@ void Builder::pairsOfFewMoved(std::vector<std::pair<std::uint32_t, std::uint32_t
         m.reach = reach;
     }
     for (std::uint32_t j = 0; j < count; ++j) {
-        Box const box = graph_.edges[j].curve.controlBox();
+        Box const box = boxOf(graph_.edges[j].curve);
         bool const jMoved = lists_.moved[j] != 0;
         // The moved boxes whose left sides lie within the margin of this
         // box's right side, walked back until none before can reach its
@@ -832,7 +853,7 @@ bool Builder::reintersectMovedEdges() {
     } else {
         std::vector<Box> boxes(count);
         for (std::size_t i = 0; i < count; ++i) {
-            boxes[i] = graph_.edges[i].curve.controlBox();
+            boxes[i] = boxOf(graph_.edges[i].curve);
         }
         // Many are found by a sweep over x in which the moved edges meet
         // every edge and the others only the moved ones.
