@@ -21,4 +21,18 @@ namespace TarvoCore::Foundation::Path::Arrangement {
 void intersectCheckedLinesApart(Curve const& first, Curve const& second, double tolerance, CurveIntersection& result,
                                 double lengths = -1.0);
 
+// Where the lines through two chords cross, as the crossing works it out
+// (with dA = a1 − a0, dB = b1 − b0, w = b0 − a0 and c = dA × dB):
+// s = (w × dB) / c along the first, u = (w × dA) / c along the second.
+struct ChordParameters {
+    double s = 0.0;
+    double u = 0.0;
+};
+
+// The same for a caller that has worked out the chords' parameters with
+// those very operations (and so the same bits), and the lengths as above
+// (not negative): the crossing does not divide for them again.
+void intersectCheckedLinesApart(Curve const& first, Curve const& second, double tolerance, CurveIntersection& result,
+                                double lengths, ChordParameters const& chords);
+
 } // namespace TarvoCore::Foundation::Path::Arrangement

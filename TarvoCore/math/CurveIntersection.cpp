@@ -257,7 +257,7 @@ CurveHit refine(Curve const& first, Curve const& second, RawHit const& raw) noex
 // Both steps are written out here for lines, with every sum and product
 // of the curves' own evaluation, derivative and nearest point, in order.
 void linesCrossing(Curve const& first, Curve const& second, double tol, CurveIntersection& result,
-                   double knownLengths = -1.0) {
+                   double knownLengths = -1.0, ChordParameters const* knownChords = nullptr) {
     Point const& a0 = first.points[0];
     Point const& a1 = first.points[1];
     Point const& b0 = second.points[0];
@@ -285,8 +285,8 @@ void linesCrossing(Curve const& first, Curve const& second, double tol, CurveInt
     // lines whose boxes meet fail, goes first and spares their lengths.
     double const c = Vector::cross(dA, dB);
     Point const w = b0 - a0;
-    double const s0 = Vector::cross(w, dB) / c;
-    double const u0 = Vector::cross(w, dA) / c;
+    double const s0 = knownChords != nullptr ? knownChords->s : Vector::cross(w, dB) / c;
+    double const u0 = knownChords != nullptr ? knownChords->u : Vector::cross(w, dA) / c;
     if (!(s0 >= -1e-6 && s0 <= 1.000001 && u0 >= -1e-6 && u0 <= 1.000001)) {
         return;
     }
@@ -383,6 +383,16 @@ void intersectCheckedLinesApart(Curve const& first, Curve const& second, double 
     result.overlap.reset();
     result.truncated = false;
     linesCrossing(first, second, tolerance, result, lengths);
+}
+
+void intersectCheckedLinesApart(Curve const& first, Curve const& second, double tolerance, CurveIntersection& result,
+                                double lengths, ChordParameters const& chords) {
+    assert(first.degree == 1 && second.degree == 1 && first.finite() && second.finite() && 0.0 <= tolerance / 8.0 &&
+           lengths >= 0.0);
+    result.hits.clear();
+    result.overlap.reset();
+    result.truncated = false;
+    linesCrossing(first, second, tolerance, result, lengths, &chords);
 }
 
 CurveIntersection intersect(Curve const& first, Curve const& second, double tolerance, double endTolerance) {

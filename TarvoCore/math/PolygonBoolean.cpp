@@ -70,7 +70,9 @@ bool Tracer::collect() {
             contourStart_.push_back(first);
             for (std::size_t k = 0; k < n; ++k) {
                 Edge const& e = c.edges[k];
-                Curve const& next = c.edges[(k + 1) % n].curve;
+                // The next edge, the first after the last (by a compare
+                // rather than a remainder, which divides).
+                Curve const& next = c.edges[k + 1 == n ? 0 : k + 1].curve;
                 if (!e.curve.finite() || !(e.curve.end() == next.start())) {
                     return false;
                 }
@@ -126,7 +128,7 @@ bool Tracer::collect() {
 
 // The sweep and its checks ---------------------------------------------------------
 
-Tracer::Chords Tracer::chordsOf(std::uint32_t a, std::uint32_t b, double& lengths) {
+Tracer::Chords Tracer::chordsOf(std::uint32_t a, std::uint32_t b, double& lengths, Arrangement::ChordParameters& at) {
     Line const& la = lines_[a];
     Line const& lb = lines_[b];
     Point const dA = la.p1 - la.p0;
@@ -150,6 +152,7 @@ Tracer::Chords Tracer::chordsOf(std::uint32_t a, std::uint32_t b, double& length
                            static_cast<int>(u <= 1.00001))) {
         return Chords::Apart;
     }
+    at = Arrangement::ChordParameters{s, u};
     lengths = length(a) * length(b);
     if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
         return Chords::Apart;
@@ -210,7 +213,8 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     // A pair the chord test passes over has no hit there either. (A near
     // end is checked once the crossings are known.)
     double lengths = 0.0;
-    Chords const chords = chordsOf(a, b, lengths);
+    Arrangement::ChordParameters at;
+    Chords const chords = chordsOf(a, b, lengths, at);
     if (chords != Chords::Crossing) {
         return chords == Chords::Apart;
     }
@@ -218,8 +222,9 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     // within `clear`), the intersection's overlap test finds nothing.
     CurveIntersection& x = crossed_;
     if (nearCount <= 1) {
-        // The lines' lengths as the intersection works them out.
-        Arrangement::intersectCheckedLinesApart(sources_[a]->curve, sources_[b]->curve, tol_, x, lengths);
+        // The lines' lengths and the chords' crossing as the intersection
+        // works them out.
+        Arrangement::intersectCheckedLinesApart(sources_[a]->curve, sources_[b]->curve, tol_, x, lengths, at);
     } else {
         x = Arrangement::intersect(sources_[a]->curve, sources_[b]->curve, tol_, tol_);
     }

@@ -321,12 +321,13 @@ bool Tracer::meetArcs(std::uint32_t a, std::uint32_t b) {
     }
     // The chords' crossing as meet() finds it: any is refused.
     double lengths = 0.0;
-    Chords const chords = chordsOf(a, b, lengths);
+    Arrangement::ChordParameters at;
+    Chords const chords = chordsOf(a, b, lengths, at);
     if (chords != Chords::Crossing) {
         return chords == Chords::Apart;
     }
     CurveIntersection& x = crossed_;
-    Arrangement::intersectCheckedLinesApart(sources_[a]->curve, sources_[b]->curve, tol_, x, lengths);
+    Arrangement::intersectCheckedLinesApart(sources_[a]->curve, sources_[b]->curve, tol_, x, lengths, at);
     return x.hits.empty() && !x.overlap.has_value() && !x.truncated;
 }
 

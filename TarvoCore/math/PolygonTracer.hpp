@@ -10,6 +10,7 @@
 #include "TarvoCore/math/PolygonBoolean.hpp"
 
 #include "TarvoCore/math/ArrangementReach.hpp"
+#include "TarvoCore/math/CheckedLinesCrossing.hpp"
 #include "TarvoCore/math/CurveIntersection.hpp"
 
 #include <algorithm>
@@ -424,9 +425,12 @@ private:
     // The intersection's chord test of two lines, with a wider margin, and
     // its angle tests: Apart where they cannot cross, Flat where they meet
     // at too small an angle to trace, else Crossing, with the product of
-    // their lengths in `lengths`.
+    // their lengths in `lengths` and where the chords cross in `at`: the
+    // intersection's own operations on the same ends (a line's ends are its
+    // source's), which it is given rather than working them out again.
     enum class Chords : std::uint8_t { Apart, Flat, Crossing };
-    [[nodiscard]] Chords chordsOf(std::uint32_t a, std::uint32_t b, double& lengths);
+    [[nodiscard]] Chords chordsOf(std::uint32_t a, std::uint32_t b, double& lengths,
+                                  Arrangement::ChordParameters& at);
     // How near each of a pair's ends lies to the other line: within the
     // widest margin (clear + maximumBend tolerances), within `clear`, or
     // also within 1.5 tolerances, as beyond() finds at those distances,

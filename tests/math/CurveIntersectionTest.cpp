@@ -369,6 +369,52 @@ TEST(CurveIntersection, CheckedLinesAgreeOnRandomPairs) {
     EXPECT_GT(crossings, 4000);
 }
 
+// A caller that worked out where the chords cross, with the crossing's own
+// operations, gets what the entry that works them out itself gives, bit for
+// bit: random lines at many scales, crossing, missing, meeting just past an
+// end, nearly parallel and of no length.
+TEST(CurveIntersection, CheckedLinesGivenTheirChordCrossingAgree) {
+    std::mt19937_64 rng(31);
+    std::uniform_real_distribution<double> at(-1.0, 1.0);
+    std::uniform_int_distribution<int> power(-30, 30);
+    int crossings = 0;
+    for (int k = 0; k < 20000; ++k) {
+        double const scale = std::ldexp(1.0, power(rng));
+        double const tolerance = scale * (k % 3 == 0 ? 1e-5 : k % 3 == 1 ? 1e-9 : 0.0);
+        Point const a0 = Point{at(rng), at(rng)} * scale;
+        Point a1 = Point{at(rng), at(rng)} * scale;
+        if (k % 97 == 0) {
+            a1 = a0;
+        }
+        Curve const a = Curve::line(a0, a1);
+        Point b0 = Point{at(rng), at(rng)} * scale;
+        Point b1 = Point{at(rng), at(rng)} * scale;
+        if (k % 4 == 0) {
+            // Through a point just past an end of the first line.
+            Point const end = a.evaluate(k % 8 == 0 ? 1.0 + 4e-7 * (at(rng) + 1.0) : -4e-7 * (at(rng) + 1.0));
+            b1 = end + (end - b0) * (0.5 * (at(rng) + 1.0));
+        } else if (k % 4 == 1) {
+            // Nearly along the first line.
+            b0 = a0 + Point{at(rng), at(rng)} * (scale * 1e-9);
+            b1 = a1 + Point{at(rng), at(rng)} * (scale * 1e-9);
+        }
+        Curve const b = Curve::line(b0, b1);
+        Point const dA = a1 - a0;
+        Point const dB = b1 - b0;
+        double const c = dA[0] * dB[1] - dA[1] * dB[0];
+        Point const w = b0 - a0;
+        Arrangement::ChordParameters const chords{(w[0] * dB[1] - w[1] * dB[0]) / c, (w[0] * dA[1] - w[1] * dA[0]) / c};
+        double const lengths = std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
+        Arrangement::CurveIntersection const expected = Arrangement::intersectLinesApart(a, b, tolerance);
+        Arrangement::CurveIntersection given;
+        given.hits.assign(2, Arrangement::CurveHit{0.25, 0.75, Point{9, 9}});
+        Arrangement::intersectCheckedLinesApart(a, b, tolerance, given, lengths, chords);
+        ASSERT_TRUE(sameHits(given, expected)) << k;
+        crossings += expected.hits.empty() ? 0 : 1;
+    }
+    EXPECT_GT(crossings, 4000);
+}
+
 // Where the crossing lies just past an end of a line, the Newton steps are
 // held at that end by the clamp while the other parameter settles: the
 // crossing is still the chord hit refined through the curves' own
