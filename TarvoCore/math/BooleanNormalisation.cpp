@@ -320,7 +320,9 @@ void snapJoints(Contour& c, FixedCoordinates& sources, std::vector<Fixed>& fixed
     auto const fy = [&fixed](std::size_t i) -> std::optional<double> const& { return fixed[i][1]; };
     std::size_t const joints = c.closed ? n : n - 1;
     for (std::size_t i = 0; i < joints; ++i) {
-        std::size_t const j = (i + 1) % n;
+        // The next edge, the first after the last (a compare, not a
+        // remainder, which divides).
+        std::size_t const j = i + 1 == n ? 0 : i + 1;
         Point const nextStart = c.edges[j].curve.start();
         double const x = fx(i) ? *fx(i) : (fx(j) ? *fx(j) : nextStart[0]);
         double const y = fy(i) ? *fy(i) : (fy(j) ? *fy(j) : nextStart[1]);
