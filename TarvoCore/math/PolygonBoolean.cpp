@@ -1228,7 +1228,13 @@ bool Tracer::windings() {
                 selected_[e] = selection(w, right);
             }
             if (!edgeWindings_.empty()) {
-                std::copy(w.begin(), w.end(), edgeWindings_.begin() + static_cast<std::ptrdiff_t>(e * inputs));
+                // One input's number is stored as it is: a copy of a single
+                // number through memmove costs many times the store.
+                if (inputs == 1) {
+                    edgeWindings_[e] = w[0];
+                } else {
+                    std::copy(w.begin(), w.end(), edgeWindings_.begin() + static_cast<std::ptrdiff_t>(e * inputs));
+                }
             }
             cross(line, edge.to, at, true);
             if (e + 1 < edgeStart_[line + 1]) {
