@@ -702,17 +702,38 @@ std::optional<std::uint32_t> Tracer::turnFrom(Rays& rays, std::size_t degree, st
     return turnIn(rays, degree, halfEdge);
 }
 
-// Puts a handful of rays in order one by one (a total order, or with a NaN,
-// which no gap passes); false where two neighbours lie no more than `gap`
-// apart.
+// Puts a handful of rays in order, four by a network and others one by one
+// (a total order, or with a NaN, which no gap passes); false where two
+// neighbours lie no more than `gap` apart.
 bool Tracer::inOrder(Rays& rays, std::size_t degree, double turn, double gap) noexcept {
-    for (std::size_t i = 1; i < degree; ++i) {
-        auto const ray = rays[i];
-        std::size_t k = i;
-        for (; k > 0 && ray < rays[k - 1]; --k) {
-            rays[k] = rays[k - 1];
+    if (degree == 4) {
+        // The four rays of a crossing by a network of compare-exchanges,
+        // without the insertion's branches, which no order predicts. Their
+        // half-edges differ, so that without a NaN the order is total and
+        // both sorts leave the one order there is; with a NaN the gaps
+        // below refuse the node whatever the order (every ray has a gap
+        // each side), and a refused node's rays are not read again.
+        auto const exchange = [&rays](std::size_t i, std::size_t j) {
+            Ray const x = rays[i];
+            Ray const y = rays[j];
+            bool const swap = y < x;
+            rays[i] = swap ? y : x;
+            rays[j] = swap ? x : y;
+        };
+        exchange(0, 1);
+        exchange(2, 3);
+        exchange(0, 2);
+        exchange(1, 3);
+        exchange(1, 2);
+    } else {
+        for (std::size_t i = 1; i < degree; ++i) {
+            auto const ray = rays[i];
+            std::size_t k = i;
+            for (; k > 0 && ray < rays[k - 1]; --k) {
+                rays[k] = rays[k - 1];
+            }
+            rays[k] = ray;
         }
-        rays[k] = ray;
     }
     for (std::size_t i = 0; i < degree; ++i) {
         double const apart = i + 1 == degree ? rays[0].angle + turn - rays[i].angle : rays[i + 1].angle - rays[i].angle;
