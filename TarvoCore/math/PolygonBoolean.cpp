@@ -170,7 +170,6 @@ Tracer::Chords Tracer::chordsOf(std::uint32_t a, std::uint32_t b, double& length
 // later; it crosses, if at all, where the intersection finds it.
 bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     Line const& la = lines_[a];
-    Line const& lb = lines_[b];
     bool const after = la.next == b;
     bool const before = la.previous == b;
     if (after && before) {
