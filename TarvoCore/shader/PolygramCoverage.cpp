@@ -40,6 +40,15 @@ using Lanes::PolygramCentres;
 using Lanes::polygramCentresAVX2;
 #endif
 
+// The fold and the edge's parts as the lane passes take them.
+[[nodiscard]] Lanes::PolygramFold foldLanesOf(PolygramShape const& s, float sectorCos, float sectorSin, float halfCos,
+                                              float halfSin, float edgeX, float edgeY, float normalX,
+                                              float normalY) noexcept {
+    return {sectorCos,     sectorSin,       halfCos,        halfSin,          s.cornerEnd.x,    s.cornerEnd.y,
+            s.wedgeStart.x, s.wedgeStart.y, edgeX,          edgeY,            normalX,          normalY,
+            s.cornerCentre.x, s.cornerCentre.y, s.wedgeCentre.x, s.wedgeCentre.y, s.outerConvex ? -1 : 0};
+}
+
 } // namespace
 
 
@@ -311,24 +320,8 @@ int PolygramCoverage::restSamples(float c, float sn, Lanes::SamplePoint* rest, i
     Lanes::PolygramRest p{};
     p.c = c;
     p.sn = sn;
-    p.sectorCos = sectorCos;
-    p.sectorSin = sectorSin;
-    p.halfCos = halfCos;
-    p.halfSin = halfSin;
-    p.cornerEndX = s.cornerEnd.x;
-    p.cornerEndY = s.cornerEnd.y;
-    p.wedgeStartX = s.wedgeStart.x;
-    p.wedgeStartY = s.wedgeStart.y;
-    p.edgeX = edgeX;
-    p.edgeY = edgeY;
-    p.nx = normalX;
-    p.ny = normalY;
-    p.cornerX = s.cornerCentre.x;
-    p.cornerY = s.cornerCentre.y;
-    p.wedgeX = s.wedgeCentre.x;
-    p.wedgeY = s.wedgeCentre.y;
+    p.fold = foldLanesOf(s, sectorCos, sectorSin, halfCos, halfSin, edgeX, edgeY, normalX, normalY);
     p.sharpCorner = s.cornerRadius == 0.0f ? -1 : 0;
-    p.cornerOutside = s.outerConvex ? -1 : 0;
     p.sharpWedge = s.wedgeRadius == 0.0f ? -1 : 0;
     int inside = 0;
     for (int const other : {k + 1, k - 1}) {
@@ -518,25 +511,9 @@ void PolygramCoverage::span(std::int64_t y, std::int64_t first, std::int64_t end
         p.outerSquared = s.outerRadiusSquared;
         p.halfDiagonal = frame.halfDiagonal;
         p.insideAllowed = fullInside ? -1 : 0;
-        p.sectorCos = sectorCos;
-        p.sectorSin = sectorSin;
-        p.halfCos = halfCos;
-        p.halfSin = halfSin;
-        p.cornerEndX = s.cornerEnd.x;
-        p.cornerEndY = s.cornerEnd.y;
-        p.wedgeStartX = s.wedgeStart.x;
-        p.wedgeStartY = s.wedgeStart.y;
-        p.edgeX = edgeX;
-        p.edgeY = edgeY;
-        p.nx = normalX;
-        p.ny = normalY;
-        p.cornerX = s.cornerCentre.x;
-        p.cornerY = s.cornerCentre.y;
+        p.fold = foldLanesOf(s, sectorCos, sectorSin, halfCos, halfSin, edgeX, edgeY, normalX, normalY);
         p.cornerRadius = s.cornerRadius;
-        p.wedgeX = s.wedgeCentre.x;
-        p.wedgeY = s.wedgeCentre.y;
         p.wedgeRadius = s.wedgeRadius;
-        p.cornerOutside = s.outerConvex ? -1 : 0;
         p.wedgeConvex = s.wedgeRadius > 0.0f && s.innerConvex ? -1 : 0;
         p.wedgeSharp = s.wedgeRadius == 0.0f ? -1 : 0;
         int sector = -1;

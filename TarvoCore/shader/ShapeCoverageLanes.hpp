@@ -108,20 +108,57 @@ template <int W>
     return bits;
 }
 
+// A polygram's fold across its half sector and the parts of its edge, as
+// both lane passes below take them: the sector's and the half sector's
+// turns, the corner's end, the wedge's start, the edge's direction and
+// outward normal, and the corner's and the wedge's centres.
+struct PolygramFold {
+    float sectorCos, sectorSin, halfCos, halfSin;
+    float cornerEndX, cornerEndY, wedgeStartX, wedgeStartY, edgeX, edgeY, nx, ny;
+    float cornerX, cornerY, wedgeX, wedgeY;
+    std::int32_t cornerOutside; // -1 when the corner's distance is taken as is
+};
+
+// Points already in the first sector (rx, ry), mirrored into the half
+// sector as foldBy mirrors them (fx, fy), and the parts of
+// distanceInSector there: whether the corner or the wedge is nearest, and
+// the line's value.
+template <int W>
+struct FoldedLanes {
+    typename SampleLanes<W>::Floats fx, fy, line;
+    typename SampleLanes<W>::Masks corner, wedge;
+};
+
+template <int W>
+[[nodiscard]] inline __attribute__((always_inline)) FoldedLanes<W> foldedLanes(
+    PolygramFold const& f, typename SampleLanes<W>::Floats rx, typename SampleLanes<W>::Floats ry) noexcept {
+    using Floats = typename SampleLanes<W>::Floats;
+    using Masks = typename SampleLanes<W>::Masks;
+    FoldedLanes<W> q;
+    Masks const mirrored = f.halfCos * ry - f.halfSin * rx > 0.0f;
+    q.fx = mirrored ? rx * f.sectorCos + ry * f.sectorSin : rx;
+    Floats const my = mirrored ? rx * f.sectorSin - ry * f.sectorCos : ry;
+    q.fy = reinterpret_cast<Floats>(reinterpret_cast<Masks>(my) & 0x7fffffff);
+    Floats const ex = q.fx - f.cornerEndX;
+    Floats const ey = q.fy - f.cornerEndY;
+    q.corner = ex * f.edgeX + ey * f.edgeY < 0.0f;
+    q.line = ex * f.nx + ey * f.ny;
+    q.wedge = ~q.corner & ((q.fx - f.wedgeStartX) * f.edgeX + (q.fy - f.wedgeStartY) * f.edgeY > 0.0f);
+    return q;
+}
+
 // The constants of a polygram's pixels decided by their centres alone,
 // W at a time: the row's offset, the frame, the band, the turn of one
-// sector and its bounds (as floats), the folds, and the edge's parts.
+// sector and its bounds (as floats), the fold, and the curves' radii.
 struct PolygramCentres {
     float oy, fx, l00, l01, l10, l11;
     float innerSquared, outerSquared, halfDiagonal;
     std::int32_t insideAllowed; // -1 when the inner radius gives 1
     float c, sn, lowX, lowY, highX, highY;
-    float sectorCos, sectorSin, halfCos, halfSin;
-    float cornerEndX, cornerEndY, wedgeStartX, wedgeStartY, edgeX, edgeY, nx, ny;
-    float cornerX, cornerY, cornerRadius, wedgeX, wedgeY, wedgeRadius;
-    std::int32_t cornerOutside; // -1 when the corner's distance is taken as is
-    std::int32_t wedgeConvex;   // -1 when the wedge's is, whatever the line
-    std::int32_t wedgeSharp;    // -1 when the wedge's is where the line is outside
+    PolygramFold fold;
+    float cornerRadius, wedgeRadius;
+    std::int32_t wedgeConvex; // -1 when the wedge's distance is taken as is, whatever the line
+    std::int32_t wedgeSharp;  // -1 when the wedge's is where the line is outside
 };
 
 // The pixels x0 + l (l < W, x0 - kx given as dx) whose value the centre
@@ -159,30 +196,25 @@ template <int W>
     Floats const ay = reinterpret_cast<Floats>(reinterpret_cast<Masks>(qy) & 0x7fffffff);
     Floats const e = 9e-6f * (ax + ay);
     Masks const inSector = (p.lowX * qy - p.lowY * qx > e) & (qx * p.highY - qy * p.highX > e) & (e > 0.0f);
-    // The fold, as foldBy.
+    // The fold, as foldBy, and the distance, as distanceInSector.
     Floats const tx = qx * p.c - qy * p.sn;
     Floats const ty = qx * p.sn + qy * p.c;
-    Masks const mirrored = p.halfCos * ty - p.halfSin * tx > 0.0f;
-    Floats const fx = mirrored ? tx * p.sectorCos + ty * p.sectorSin : tx;
-    Floats const my = mirrored ? tx * p.sectorSin - ty * p.sectorCos : ty;
-    Floats const fy = reinterpret_cast<Floats>(reinterpret_cast<Masks>(my) & 0x7fffffff);
-    // The distance, as distanceInSector.
-    Floats const ex = fx - p.cornerEndX;
-    Floats const ey = fy - p.cornerEndY;
-    Masks const corner = ex * p.edgeX + ey * p.edgeY < 0.0f;
-    Floats const line = ex * p.nx + ey * p.ny;
-    Masks const wedge = ~corner & ((fx - p.wedgeStartX) * p.edgeX + (fy - p.wedgeStartY) * p.edgeY > 0.0f);
-    Floats const cx = corner ? Floats{} + p.cornerX : Floats{} + p.wedgeX;
-    Floats const cy = corner ? Floats{} + p.cornerY : Floats{} + p.wedgeY;
+    FoldedLanes<W> const q = foldedLanes<W>(p.fold, tx, ty);
+    Masks const corner = q.corner;
+    Floats const line = q.line;
+    Masks const wedge = q.wedge;
+    Floats const cx = corner ? Floats{} + p.fold.cornerX : Floats{} + p.fold.wedgeX;
+    Floats const cy = corner ? Floats{} + p.fold.cornerY : Floats{} + p.fold.wedgeY;
     Floats const radius = corner ? Floats{} + p.cornerRadius : Floats{} + p.wedgeRadius;
-    Floats const hx = fx - cx;
-    Floats const hy = fy - cy;
+    Floats const hx = q.fx - cx;
+    Floats const hy = q.fy - cy;
     Floats root;
     Floats const sum = hx * hx + hy * hy;
     for (int l = 0; l < W; ++l) {
         root[l] = std::sqrt(sum[l]);
     }
-    Masks const positive = (corner & p.cornerOutside) | (~corner & (p.wedgeConvex | (p.wedgeSharp & (line > 0.0f))));
+    Masks const positive =
+        (corner & p.fold.cornerOutside) | (~corner & (p.wedgeConvex | (p.wedgeSharp & (line > 0.0f))));
     Floats const arc = positive ? root - radius : radius - root;
     Masks const curved = corner | wedge;
     Floats const d = curved ? arc : line;
@@ -387,12 +419,9 @@ template <int W>
 // parts; sharp corners and wedges are those of radius 0.
 struct PolygramRest {
     float c, sn, otherC, otherSn, lowX, lowY, highX, highY;
-    float sectorCos, sectorSin, halfCos, halfSin;
-    float cornerEndX, cornerEndY, wedgeStartX, wedgeStartY, edgeX, edgeY, nx, ny;
-    float cornerX, cornerY, wedgeX, wedgeY;
-    std::int32_t sharpCorner;   // -1 when the corner's radius is 0
-    std::int32_t cornerOutside; // -1 when the corner's distance is taken as is
-    std::int32_t sharpWedge;    // -1 when the wedge's radius is 0
+    PolygramFold fold;
+    std::int32_t sharpCorner; // -1 when the corner's radius is 0
+    std::int32_t sharpWedge;  // -1 when the wedge's radius is 0
 };
 
 // Of the n points (samples of a pixel with a full pie), those whose
@@ -424,7 +453,7 @@ template <int W>
         // sampleInside's first-sector test under the centre's rotation.
         Floats const tx = qx * p.c - qy * p.sn;
         Floats const ty = qx * p.sn + qy * p.c;
-        Masks const first = (ty >= 0.0f) & (p.sectorCos * ty - p.sectorSin * tx <= 0.0f);
+        Masks const first = (ty >= 0.0f) & (p.fold.sectorCos * ty - p.fold.sectorSin * tx <= 0.0f);
         // Else the second sector, as polygramCentreLanes tests it.
         Floats const ax = reinterpret_cast<Floats>(reinterpret_cast<Masks>(qx) & 0x7fffffff);
         Floats const ay = reinterpret_cast<Floats>(reinterpret_cast<Masks>(qy) & 0x7fffffff);
@@ -435,25 +464,20 @@ template <int W>
         Floats const oy = qx * p.otherSn + qy * p.otherC;
         Floats const rx = first ? tx : ox;
         Floats const ry = first ? ty : oy;
-        // The mirror, as sampleInside and foldBy take it.
-        Masks const mirrored = p.halfCos * ry - p.halfSin * rx > 0.0f;
-        Floats const fx = mirrored ? rx * p.sectorCos + ry * p.sectorSin : rx;
-        Floats const my = mirrored ? rx * p.sectorSin - ry * p.sectorCos : ry;
-        Floats const fy = reinterpret_cast<Floats>(reinterpret_cast<Masks>(my) & 0x7fffffff);
-        // The parts of distanceInSector.
-        Floats const ex = fx - p.cornerEndX;
-        Floats const ey = fy - p.cornerEndY;
-        Masks const corner = ex * p.edgeX + ey * p.edgeY < 0.0f;
-        Floats const line = ex * p.nx + ey * p.ny;
-        Masks const wedge = ~corner & ((fx - p.wedgeStartX) * p.edgeX + (fy - p.wedgeStartY) * p.edgeY > 0.0f);
-        Floats const hx = corner ? fx - p.cornerX : fx - p.wedgeX;
-        Floats const hy = corner ? fy - p.cornerY : fy - p.wedgeY;
+        // The mirror, as sampleInside and foldBy take it, and the parts of
+        // distanceInSector.
+        FoldedLanes<W> const f = foldedLanes<W>(p.fold, rx, ry);
+        Masks const corner = f.corner;
+        Floats const line = f.line;
+        Masks const wedge = f.wedge;
+        Floats const hx = corner ? f.fx - p.fold.cornerX : f.fx - p.fold.wedgeX;
+        Floats const hy = corner ? f.fy - p.fold.cornerY : f.fy - p.fold.wedgeY;
         Floats const ahx = reinterpret_cast<Floats>(reinterpret_cast<Masks>(hx) & 0x7fffffff);
         Floats const ahy = reinterpret_cast<Floats>(reinterpret_cast<Masks>(hy) & 0x7fffffff);
         Masks const atPoint = (hx == 0.0f) & (hy == 0.0f);
         Masks const finite = (ahx < infinity) & (ahy < infinity);
         // By a sharp corner: hypot(h) when taken as is, else -hypot(h).
-        Masks const cornerInside = p.cornerOutside ? atPoint : ~Masks{};
+        Masks const cornerInside = p.fold.cornerOutside ? atPoint : ~Masks{};
         // By a sharp wedge: hypot(h) where the line is outside, else -hypot(h).
         Masks const wedgeInside = (line > 0.0f) ? atPoint : ~Masks{};
         Masks const byCorner = corner & p.sharpCorner & finite;
