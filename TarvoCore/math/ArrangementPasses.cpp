@@ -31,6 +31,22 @@ double extentOf(Curve const& c) noexcept {
     return boxOf(c).extent();
 }
 
+// Per cluster root the number of the kept grids' vertex it roots (noVertex
+// for none), into kept.oldOfRoot, for the first `held` kept vertices and
+// roots below `points`. False where a root lies beyond or roots two.
+[[nodiscard]] bool invertKeptRoots(JunctionGrids& kept, std::size_t held, std::size_t points) {
+    std::vector<std::uint32_t>& oldOfRoot = kept.oldOfRoot;
+    oldOfRoot.assign(points, noVertex);
+    for (std::uint32_t old = 0; old < held; ++old) {
+        std::uint32_t const r = kept.roots[old];
+        if (r >= oldOfRoot.size() || oldOfRoot[r] != noVertex) {
+            return false;
+        }
+        oldOfRoot[r] = old;
+    }
+    return true;
+}
+
 } // namespace
 
 // Stage 4 ---------------------------------------------------------------------
@@ -351,15 +367,10 @@ bool Builder::renumberJunctionGrids(double cell) {
         lists_.vertexRoot.size() != n) {
         return false;
     }
-    std::vector<std::uint32_t>& oldOfRoot = kept.oldOfRoot;
-    oldOfRoot.assign(lists_.points.position.size(), noVertex);
-    for (std::uint32_t old = 0; old < n; ++old) {
-        std::uint32_t const r = kept.roots[old];
-        if (r >= oldOfRoot.size() || oldOfRoot[r] != noVertex) {
-            return false;
-        }
-        oldOfRoot[r] = old;
+    if (!invertKeptRoots(kept, n, lists_.points.position.size())) {
+        return false;
     }
+    std::vector<std::uint32_t> const& oldOfRoot = kept.oldOfRoot;
     // Per old number the new one: one to one, as the roots of the vertices
     // are distinct and as many.
     std::vector<std::uint32_t>& newOf = kept.newOf;
@@ -402,15 +413,10 @@ bool Builder::mapJunctionGrids() {
     if (!kept.coarseBuilt || kept.roots.size() != held || lists_.vertexRoot.size() != n) {
         return false;
     }
-    std::vector<std::uint32_t>& oldOfRoot = kept.oldOfRoot;
-    oldOfRoot.assign(lists_.points.position.size(), noVertex);
-    for (std::uint32_t old = 0; old < held; ++old) {
-        std::uint32_t const r = kept.roots[old];
-        if (r >= oldOfRoot.size() || oldOfRoot[r] != noVertex) {
-            return false;
-        }
-        oldOfRoot[r] = old;
+    if (!invertKeptRoots(kept, held, lists_.points.position.size())) {
+        return false;
     }
+    std::vector<std::uint32_t> const& oldOfRoot = kept.oldOfRoot;
     std::size_t const most = n / 8;
     std::vector<std::uint32_t>& newOf = kept.newOf;
     newOf.assign(held, noVertex);
