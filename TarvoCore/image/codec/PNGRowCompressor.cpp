@@ -2,6 +2,7 @@
 
 #include "TarvoCore/foundation/Debug.hpp"
 #include "TarvoCore/image/ParallelRunner.hpp"
+#include "TarvoCore/image/codec/PNGAdler32.hpp"
 
 #include <zlib.h>
 #if defined(__SSE2__)
@@ -262,6 +263,20 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
                     lanes[Average] = _mm_add_epi64(lanes[Average], weightLane(averageLane(l)));
                     lanes[Paeth] = _mm_add_epi64(lanes[Paeth], weightLane(paethLane(l)));
                 }
+                // The bytes short of a step: the step that ends the row, with
+                // the bytes already summed masked to zero, which weighs none.
+                if (i < n)
+                {
+                    alignas(16) static constexpr std::uint8_t ramp[32] = {
+                        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                        0,    0,    0,    0,    0,    0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+                    const __m128i fresh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ramp + (n - i)));
+                    const Lanes l = lanesAt(row, above, n - 16, bpp);
+                    for (int f = 0; f < 5; ++f)
+                        lanes[f] = _mm_add_epi64(lanes[f], weightLane(_mm_and_si128(filteredLane(f, l), fresh)));
+                    i = n;
+                }
                 for (std::size_t f = 0; f < 5; ++f)
                 {
                     alignas(16) std::uint64_t halves[2];
@@ -292,23 +307,29 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
                     row[k] = filteredByte(chosen, row[k], k < lead ? 0 : row[k - bpp], above[k],
                                           k < lead ? 0 : above[k - bpp]);
             };
-            // The 16-byte steps cover [lead, vectorEnd), as the sums did.
-            std::uint64_t vectorEnd = lead;
 #if defined(__SSE2__)
             if (n >= lead + 16)
-                vectorEnd = lead + (n - lead) / 16 * 16;
-#endif
-            scalarBytes(vectorEnd, n);
-#if defined(__SSE2__)
-            // A step reads its bytes and the bpp before them, all still raw,
-            // before its store.
-            for (std::uint64_t k = vectorEnd; k > lead;)
             {
-                k -= 16;
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k), filteredLane(chosen, lanesAt(row, above, k, bpp)));
+                // A step reads its bytes and the bpp before them, all still
+                // raw, before its store. The bytes short of a step are the
+                // end of the step that ends the row: made first, while its
+                // bytes are raw, and stored last, over the same values.
+                const std::uint64_t vectorEnd = lead + (n - lead) / 16 * 16;
+                const bool ragged = vectorEnd < n;
+                const __m128i last = ragged ? filteredLane(chosen, lanesAt(row, above, n - 16, bpp)) : __m128i{};
+                for (std::uint64_t k = vectorEnd; k > lead;)
+                {
+                    k -= 16;
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k),
+                                     filteredLane(chosen, lanesAt(row, above, k, bpp)));
+                }
+                if (ragged)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + n - 16), last);
+                scalarBytes(0, lead);
+                return;
             }
 #endif
-            scalarBytes(0, lead);
+            scalarBytes(0, n);
         }
 
         [[nodiscard]] int clampedWindowBits(int bits) noexcept
@@ -540,7 +561,7 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             const std::uint64_t size = (end - first) * stride;
             const std::uint8_t* data = m_filtered.data() + offset;
             deflatePiece(m_settings, data, size, offset, last && piece + 1 == pieces, m_pieces[piece]);
-            m_pieceAdlers[piece] = static_cast<std::uint32_t>(adler32_z(1, data, static_cast<z_size_t>(size)));
+            m_pieceAdlers[piece] = adler32(1, data, static_cast<std::size_t>(size));
         };
         Concurrency::Detail::runParallel(pieces, m_threads, deflateOne);
 

@@ -1,6 +1,8 @@
 // The pieced image data stream: the filtered rows are libpng's own, every
 // piece layout gives one valid zlib stream of them, pieces end on sync
-// flushes, and a stream with a piece cut short fails to decode.
+// flushes, and a stream with a piece cut short fails to decode. The deflate
+// stream each thread keeps between pieces and images writes what a fresh
+// one writes, whatever came before it on the thread and on other threads.
 
 #include "TarvoCore/image/codec/PNGRowCompressor.hpp"
 
@@ -16,6 +18,7 @@
 #include <zlib.h>
 
 #include <bit>
+#include <thread>
 
 namespace
 {
@@ -99,9 +102,9 @@ namespace
     // The whole stream of the picture by the compressor, and each piece's
     // bytes as they came out (one piece a group).
     Bytes compressed(const Picture& p, std::uint32_t rowsPerPiece, std::size_t piecesPerGroup, std::size_t threads,
-                     std::vector<Bytes>* outputs = nullptr)
+                     std::vector<Bytes>* outputs = nullptr, const DeflateSettings& settings = {})
     {
-        RowCompressor compressor(p.rowBytes(), p.channels * (p.bitDepth / 8), p.width, p.height, DeflateSettings{},
+        RowCompressor compressor(p.rowBytes(), p.channels * (p.bitDepth / 8), p.width, p.height, settings,
                                  p.bitDepth == 16 && std::endian::native == std::endian::little, rowsPerPiece,
                                  piecesPerGroup, threads);
         Bytes stream;
@@ -121,6 +124,15 @@ namespace
         take();
         EXPECT_FALSE(compressor.finish()) << "the stream has ended";
         return stream;
+    }
+
+    // What `make` gives on a thread of its own, which has kept no stream.
+    template <typename Make>
+    auto onFreshThread(Make&& make)
+    {
+        decltype(make()) result{};
+        std::thread([&] { result = make(); }).join();
+        return result;
     }
 
     TEST(PNGRowCompressor, FiltersRowsAsLibpngDoes)
@@ -269,5 +281,106 @@ namespace
         decoding.colorimetry.enable = false;
         EXPECT_ANY_THROW(static_cast<void>(readFrom(
             cut, [&](std::streambuf& stream) { return PNG::Decoder::Detail::ProcessImage(stream, decoding); })));
+    }
+
+    // One thread compresses small and large pictures (pieces with a window
+    // of the bytes before them) with changing settings, in the order of
+    // the table, on the caller alone: each stream is the one a fresh
+    // thread writes.
+    TEST(PNGRowCompressor, TheKeptStreamWritesWhatAFreshOneWrites)
+    {
+        struct Case
+        {
+            std::uint32_t width, height, rowsPerPiece;
+            std::size_t piecesPerGroup;
+            DeflateSettings settings;
+        };
+        const Case cases[] = {
+            {7, 5, 1000, 1, {}},
+            {300, 200, 16, 3, {}},
+            {300, 200, 16, 3, {1, 0, 10}},
+            {7, 5, 1000, 1, {9, 1, 15}},
+            {7, 5, 1000, 1, {}},
+            {300, 200, 40, 1, {}},
+            {48, 48, 1000, 1, {-1, 2, 12}},
+            {48, 48, 1000, 1, {}},
+        };
+        for (const Case& c : cases)
+        {
+            const Picture p = picture(c.width, c.height, 8, 4);
+            const Bytes fresh = onFreshThread(
+                [&] { return compressed(p, c.rowsPerPiece, c.piecesPerGroup, 1, nullptr, c.settings); });
+            ASSERT_FALSE(fresh.empty());
+            EXPECT_EQ(compressed(p, c.rowsPerPiece, c.piecesPerGroup, 1, nullptr, c.settings), fresh)
+                << c.width << "x" << c.height << " at level " << c.settings.level << ", strategy "
+                << c.settings.strategy << ", window " << c.settings.windowBits;
+        }
+    }
+
+    // A compressor left after some of its pieces, and a file whose stream
+    // refuses its bytes half way, leave the next image its own bytes.
+    TEST(PNGRowCompressor, AnImageLeftHalfWayLeavesTheNextItsOwnBytes)
+    {
+        const Picture large = picture(300, 200, 8, 4);
+        const Picture next = picture(45, 17, 8, 4);
+        const Bytes fresh = onFreshThread([&] { return compressed(next, 1000, 1, 1); });
+        {
+            RowCompressor left(large.rowBytes(), 4, large.width, large.height, DeflateSettings{}, false, 16, 2, 1);
+            for (std::uint32_t y = 0; y < large.height / 2; ++y)
+                ASSERT_TRUE(left.addRow(large.row(y)));
+        }
+        EXPECT_EQ(compressed(next, 1000, 1, 1), fresh) << "after a compressor left half way";
+
+        PNG::Encoder::EncoderOptions options;
+        options.colorimetry.enable = false;
+        const auto image = gradient<std::uint8_t, 4>(Channel::Format::RGBA, 301, 403, 255);
+        const auto write = [&](std::streambuf& stream) { PNG::Encoder::Detail::ProcessImage(image, options, stream); };
+        const Bytes file = onFreshThread([&] { return written(write); });
+        RefusingStreambuf refusing(file.size() / 2);
+        EXPECT_ANY_THROW(write(refusing));
+        EXPECT_EQ(compressed(next, 1000, 1, 1), fresh) << "after a file refused half way";
+        EXPECT_EQ(written(write), file);
+    }
+
+    // Writers on several threads at once share the pool's threads, and
+    // with them those threads' kept streams: every file has the bytes it
+    // has when written alone.
+    TEST(PNGRowCompressor, ManyWritersAtOnceWriteTheBytesOfOne)
+    {
+        PNG::Encoder::EncoderOptions options;
+        options.colorimetry.enable = false;
+        PNG::Encoder::EncoderOptions fast = options;
+        fast.compressionLevel = static_cast<std::int32_t>(PNG::Encoder::CompressionLevel::Speed);
+        const std::vector<Container::StorageVariant> images = {
+            gradient<std::uint8_t, 4>(Channel::Format::RGBA, 48, 48, 255),
+            gradient<std::uint8_t, 4>(Channel::Format::RGBA, 301, 403, 255),
+            gradient<std::uint16_t, 3>(Channel::Format::RGB, 257, 130, 65535),
+        };
+        const auto write = [&](std::size_t k) {
+            return written([&](std::streambuf& stream) {
+                PNG::Encoder::Detail::ProcessImage(images[k % images.size()], k % 2 == 0 ? options : fast, stream);
+            });
+        };
+        constexpr std::size_t kinds = 6;
+        std::vector<Bytes> alone(kinds);
+        for (std::size_t k = 0; k < kinds; ++k)
+            alone[k] = onFreshThread([&] { return write(k); });
+
+        constexpr std::size_t writers = 6;
+        constexpr std::size_t files = 8;
+        std::vector<std::vector<Bytes>> got(writers, std::vector<Bytes>(files));
+        {
+            std::vector<std::thread> threads;
+            for (std::size_t w = 0; w < writers; ++w)
+                threads.emplace_back([&, w] {
+                    for (std::size_t f = 0; f < files; ++f)
+                        got[w][f] = write(w + f);
+                });
+            for (std::thread& t : threads)
+                t.join();
+        }
+        for (std::size_t w = 0; w < writers; ++w)
+            for (std::size_t f = 0; f < files; ++f)
+                EXPECT_EQ(got[w][f], alone[(w + f) % kinds]) << "writer " << w << ", file " << f;
     }
 } // namespace
