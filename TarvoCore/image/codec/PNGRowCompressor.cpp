@@ -251,7 +251,7 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
                 addSumsAVX2(row, above, i, n, bpp, sums);
 #endif
 #if defined(__SSE2__)
-            if (i + 16 <= n)
+            if (n >= lead + 16)
             {
                 __m128i lanes[5] = {};
                 for (; i + 16 <= n; i += 16)

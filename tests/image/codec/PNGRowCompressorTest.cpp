@@ -160,6 +160,39 @@ namespace
         }
     }
 
+    // Rows of zeros that end in noise: the choice of every row rests on its
+    // last bytes, those short of a whole 16- or 32-byte step among them.
+    TEST(PNGRowCompressor, TheLastBytesOfARowChooseItsFilter)
+    {
+        struct Case
+        {
+            std::uint32_t width;
+            int bitDepth;
+            std::uint32_t channels;
+            std::uint64_t noisy; // bytes of noise at the end of each row
+        };
+        for (const Case c : {Case{47, 8, 1, 20}, Case{47, 8, 1, 9}, Case{19, 16, 3, 30}, Case{21, 8, 3, 24},
+                             Case{40, 8, 4, 40}, Case{64, 8, 1, 17}, Case{48, 8, 4, 28}, Case{50, 8, 4, 13}})
+        {
+            Picture p = picture(c.width, 12, c.bitDepth, c.channels);
+            std::uint32_t seed = 777;
+            for (std::uint32_t y = 0; y < p.height; ++y)
+                for (std::uint64_t i = 0; i < p.rowBytes(); ++i)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    p.pixels[y * p.rowBytes() + i] =
+                        i + c.noisy < p.rowBytes() ? 0 : static_cast<std::uint8_t>(seed >> 24);
+                }
+            const std::size_t size = (p.rowBytes() + 1) * p.height;
+            const auto reference = inflated(imageData(libpngFile(p)), size);
+            ASSERT_TRUE(reference.has_value());
+            const auto ours = inflated(compressed(p, 1000, 1, 1), size);
+            ASSERT_TRUE(ours.has_value());
+            EXPECT_EQ(*ours, *reference) << c.width << " wide, " << c.channels << " channels of " << c.bitDepth
+                                         << " bits, " << c.noisy << " bytes of noise";
+        }
+    }
+
     TEST(PNGRowCompressor, EveryPieceLayoutIsOneStreamOfTheSameRows)
     {
         struct Case
