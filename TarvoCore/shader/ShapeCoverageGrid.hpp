@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace TarvoCore::Shader::Coverage::Grid {
 
@@ -144,5 +145,81 @@ private:
     }
     [[nodiscard]] static int ceiling(double x) noexcept { return -floorOf(-x); }
 };
+
+// RowWindows' below and open alone, which most pixels beside an edge need
+// (their windows hold no sample): the rows four at a time, each lane with
+// RowWindows' arithmetic, so that the counts are RowWindows' own.
+struct RowCounts {
+    int below = 0;
+    int open = 0;
+};
+
+namespace Detail {
+
+typedef double Doubles4 __attribute__((vector_size(4 * sizeof(double))));
+typedef std::int32_t Ints4 __attribute__((vector_size(4 * sizeof(std::int32_t))));
+
+// RowWindows::floorOf lane by lane: the truncation of the positive x + 19
+// back in double, where every integer it takes is exact.
+[[nodiscard]] inline __attribute__((always_inline)) Doubles4 floorOf(Doubles4 x) noexcept {
+    Doubles4 const held = x < -18.0 ? Doubles4{} - 18.0 : (x > 18.0 ? Doubles4{} + 18.0 : x);
+    return __builtin_convertvector(__builtin_convertvector(held + 19.0, Ints4), Doubles4) - 19.0;
+}
+
+[[nodiscard]] inline __attribute__((always_inline)) Doubles4 held(Doubles4 x, Doubles4 lo, double hi) noexcept {
+    return x < lo ? lo : (x > hi ? Doubles4{} + hi : x);
+}
+
+[[nodiscard]] inline __attribute__((always_inline)) RowCounts rowCountsLanes(Affine const& v, double e) noexcept {
+    constexpr double across = Lanes::across;
+    double const b = v.bi;
+    double const rise = std::max(0.0, (Lanes::across - 1) * b);
+    double const fall = std::min(0.0, (Lanes::across - 1) * b);
+    bool const sloped = std::fabs(b) > 1e-6 * e;
+    double const inverse = sloped ? 1.0 / b : 0.0;
+    double w = e * std::fabs(inverse);
+    w += 1e-9 * (17.0 + 2.0 * w);
+    Doubles4 below{};
+    Doubles4 open{};
+    static_assert(Lanes::down % 4 == 0);
+    for (int j0 = 0; j0 < Lanes::down; j0 += 4) {
+        Doubles4 const j = Doubles4{0.0, 1.0, 2.0, 3.0} + static_cast<double>(j0);
+        Doubles4 const a = v.a + v.bj * j;
+        auto const under = a + rise < -e;
+        auto const over = a + fall > e;
+        Doubles4 lo{};
+        Doubles4 hi = Doubles4{} + across;
+        Doubles4 left{};
+        if (sloped) {
+            Doubles4 const t0 = -a * inverse;
+            lo = held(Doubles4{} - floorOf(-(t0 - w)), Doubles4{}, across);
+            hi = held(floorOf(t0 + w) + 1.0, lo, across);
+            left = b > 0.0 ? lo : across - hi;
+        }
+        below += under ? Doubles4{} + across : (over ? Doubles4{} : left);
+        open += under || over ? Doubles4{} : hi - lo;
+    }
+    return {static_cast<int>(below[0] + below[1] + below[2] + below[3]),
+            static_cast<int>(open[0] + open[1] + open[2] + open[3])};
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] [[nodiscard]] inline RowCounts rowCountsAVX2(Affine const& v, double e) noexcept {
+    return rowCountsLanes(v, e);
+}
+#endif
+
+} // namespace Detail
+
+// RowWindows(v, e)'s below and open. The value and e must be finite.
+[[nodiscard]] inline RowCounts rowCounts(Affine const& v, double e) noexcept {
+#if defined(__x86_64__)
+    static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
+    if (avx2) {
+        return Detail::rowCountsAVX2(v, e);
+    }
+#endif
+    return Detail::rowCountsLanes(v, e);
+}
 
 } // namespace TarvoCore::Shader::Coverage::Grid
