@@ -33,6 +33,7 @@
 #include "TarvoCore/shader/ShapeRecords.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace TarvoCore::Shader::Coverage {
@@ -220,6 +221,8 @@ private:
                                Detail::Piece* out) const noexcept;
     // lineCount's values for the last rotations a span met.
     struct LineTests;
+    // lineCount's values of one rotation.
+    struct LineRotation;
     // hint: a sector the centre may lie in (from the pixel before), or -1;
     // updated to the centre's when found. tests: lineCount's values kept
     // from the pixel before, or null.
@@ -239,6 +242,8 @@ private:
     // values kept from a pixel before (remade when of another rotation).
     [[nodiscard]] int lineCount(std::int64_t x, std::int64_t y, float c, float sn,
                                 LineTests* tests) const noexcept;
+    // lineRotations for every sector, when there is room for them.
+    void makeLineRotations() noexcept;
     // Of the samples that rowSampled's lanes leave (rest, restCount), the
     // covered ones that the rotation (c, sn) or a neighbouring sector's
     // decides without a curve, counted; the others are moved to the front
@@ -280,6 +285,11 @@ private:
     bool fullInside = false;
     RowConstants roots;
     bool valid = false;
+    // lineCount's values of each sector's rotation (turnCount of them),
+    // made with the coverage: a row meets several edges, each in a sector
+    // of its own, and the rows after it meet them again. Null when not
+    // made; never changed once made.
+    std::shared_ptr<LineRotation const[]> lineRotations;
 };
 
 } // namespace TarvoCore::Shader::Coverage
