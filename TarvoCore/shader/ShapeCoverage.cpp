@@ -635,16 +635,32 @@ struct Detail::Piece {
     [[nodiscard]] Run inside(RowLine const& line) const noexcept {
         Run r = line.run(along(line, line.margin));
         double const half = 0.5 * line.margin;
-        for (int step = 0; step < 2 && !r.empty() && !holds(line, r.first, half); ++step) {
+        // Each end moves in by at most two pixels; the run holds when both
+        // of its ends then hold (the first is not tested again).
+        for (int step = 0;; ++step) {
+            if (r.empty()) {
+                return {line.pixels.first, line.pixels.first};
+            }
+            if (holds(line, r.first, half)) {
+                break;
+            }
+            if (step == 2) {
+                return {line.pixels.first, line.pixels.first};
+            }
             ++r.first;
         }
-        for (int step = 0; step < 2 && !r.empty() && !holds(line, r.end - 1, half); ++step) {
+        for (int step = 0;; ++step) {
+            if (r.empty()) {
+                return {line.pixels.first, line.pixels.first};
+            }
+            if (holds(line, r.end - 1, half)) {
+                return r;
+            }
+            if (step == 2) {
+                return {line.pixels.first, line.pixels.first};
+            }
             --r.end;
         }
-        if (r.empty() || !holds(line, r.first, half) || !holds(line, r.end - 1, half)) {
-            return {line.pixels.first, line.pixels.first};
-        }
-        return r;
     }
 
     // The pixels whose centres lie within the line's margin of the piece:
