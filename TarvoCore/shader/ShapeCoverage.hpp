@@ -133,6 +133,12 @@ private:
     // their centres, that reach at most farY from the x axis.
     [[nodiscard]] int interior(double hx, double hy, double diagonal, double margin, double farY,
                                Detail::Piece* out) const noexcept;
+    // interior() for boxes of half extents (hx, hy) and `margin`: the pieces
+    // made with the coverage when they are those, else made into scratch
+    // (maxPieces of them); pieces points to them.
+    [[nodiscard]] int interiorFor(double hx, double hy, double margin, Detail::Piece* scratch,
+                                  Detail::Piece const*& pieces) const noexcept;
+    void makeInteriorPieces() noexcept;
     struct Corner {
         float cx = 0.0f, cy = 0.0f, irx = 0.0f, iry = 0.0f, n = 2.0f, sx = 1.0f, sy = 1.0f;
         bool round = false;
@@ -157,6 +163,15 @@ private:
     RowConstants roots;
     bool valid = false;
     bool separable = false;
+    // interior() for the frame's pixel boxes (half extents interiorX,
+    // interiorY) and a margin below half the inner radius, which every
+    // row's and box's margin is but beside a tiny inner radius: made with
+    // the coverage, as the rows and boxes ask for the same pieces again.
+    // Null when not made; never changed once made.
+    std::shared_ptr<Detail::Piece const[]> interiorPieces;
+    int interiorCount = 0;
+    bool interiorInner = false; // whether the inner radius is one of them
+    double interiorX = 0.0, interiorY = 0.0;
 };
 
 class SuperellipseCoverage {
