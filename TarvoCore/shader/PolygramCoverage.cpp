@@ -498,19 +498,17 @@ int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float s
     if (!std::isfinite(line.a) || !std::isfinite(line.bi) || !std::isfinite(line.bj)) {
         return -1;
     }
-    // Most pixels beside the edge have no sample within e of it: the
-    // counts alone settle them.
-    Grid::RowCounts const counts = Grid::rowCounts(line, e);
+    Grid::RowCounts windows;
+    Grid::rowCounts(line, e, windows);
     // Where the edge runs too near along the sample rows, the lanes test
     // them faster.
-    if (counts.open > 2 * down) {
+    if (windows.open > 2 * down) {
         return -1;
     }
-    if (counts.open == 0) {
-        return counts.below;
-    }
-    Grid::RowWindows const windows(line, e);
     int inside = windows.below;
+    if (windows.open == 0) {
+        return inside;
+    }
     SampleOffsets const o(frame, x, y);
     for (int j = 0; j < down; ++j) {
         float const rowX = o.y[j] * frame.l10;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace TarvoCore::Shader::Coverage::Grid {
 
@@ -146,10 +147,11 @@ private:
     [[nodiscard]] static int ceiling(double x) noexcept { return -floorOf(-x); }
 };
 
-// RowWindows' below and open alone, which most pixels beside an edge need
-// (their windows hold no sample): the rows four at a time, each lane with
-// RowWindows' arithmetic, so that the counts are RowWindows' own.
+// What RowWindows gives, the rows four at a time, each lane with
+// RowWindows' arithmetic, so that the windows and counts are its own.
 struct RowCounts {
+    int first[Lanes::down] = {};
+    int end[Lanes::down] = {};
     int below = 0;
     int open = 0;
 };
@@ -170,7 +172,7 @@ typedef std::int32_t Ints4 __attribute__((vector_size(4 * sizeof(std::int32_t)))
     return x < lo ? lo : (x > hi ? Doubles4{} + hi : x);
 }
 
-[[nodiscard]] inline __attribute__((always_inline)) RowCounts rowCountsLanes(Affine const& v, double e) noexcept {
+inline __attribute__((always_inline)) void rowCountsLanes(Affine const& v, double e, RowCounts& out) noexcept {
     constexpr double across = Lanes::across;
     double const b = v.bi;
     double const rise = std::max(0.0, (Lanes::across - 1) * b);
@@ -197,29 +199,36 @@ typedef std::int32_t Ints4 __attribute__((vector_size(4 * sizeof(std::int32_t)))
             left = b > 0.0 ? lo : across - hi;
         }
         below += under ? Doubles4{} + across : (over ? Doubles4{} : left);
-        open += under || over ? Doubles4{} : hi - lo;
+        auto const shut = under || over;
+        open += shut ? Doubles4{} : hi - lo;
+        Ints4 const first = __builtin_convertvector(shut ? Doubles4{} : lo, Ints4);
+        Ints4 const end = __builtin_convertvector(shut ? Doubles4{} : hi, Ints4);
+        std::memcpy(out.first + j0, &first, sizeof first);
+        std::memcpy(out.end + j0, &end, sizeof end);
     }
-    return {static_cast<int>(below[0] + below[1] + below[2] + below[3]),
-            static_cast<int>(open[0] + open[1] + open[2] + open[3])};
+    out.below = static_cast<int>(below[0] + below[1] + below[2] + below[3]);
+    out.open = static_cast<int>(open[0] + open[1] + open[2] + open[3]);
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] [[nodiscard]] inline RowCounts rowCountsAVX2(Affine const& v, double e) noexcept {
-    return rowCountsLanes(v, e);
+[[gnu::target("avx2")]] inline void rowCountsAVX2(Affine const& v, double e, RowCounts& out) noexcept {
+    rowCountsLanes(v, e, out);
 }
 #endif
 
 } // namespace Detail
 
-// RowWindows(v, e)'s below and open. The value and e must be finite.
-[[nodiscard]] inline RowCounts rowCounts(Affine const& v, double e) noexcept {
+// RowWindows(v, e)'s windows and counts into out. The value and e must be
+// finite.
+inline void rowCounts(Affine const& v, double e, RowCounts& out) noexcept {
 #if defined(__x86_64__)
     static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
     if (avx2) {
-        return Detail::rowCountsAVX2(v, e);
+        Detail::rowCountsAVX2(v, e, out);
+        return;
     }
 #endif
-    return Detail::rowCountsLanes(v, e);
+    Detail::rowCountsLanes(v, e, out);
 }
 
 } // namespace TarvoCore::Shader::Coverage::Grid

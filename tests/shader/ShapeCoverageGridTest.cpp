@@ -1,5 +1,5 @@
-// The grid values' row windows: the counts that most pixels beside an edge
-// take (rows four at a time) against the windows worked out row by row.
+// The grid values' row windows: worked out four sample rows at a time,
+// against the windows worked out row by row.
 
 #include "TarvoCore/shader/ShapeCoverageGrid.hpp"
 
@@ -12,18 +12,29 @@ namespace {
 
 namespace Grid = TarvoCore::Shader::Coverage::Grid;
 
-void expectCountsOfWindows(Grid::Affine const& v, double e) {
+void expectAsWindows(Grid::RowCounts const& counts, Grid::Affine const& v, double e, char const* form) {
     Grid::RowWindows const windows(v, e);
-    Grid::RowCounts const counts = Grid::rowCounts(v, e);
-    EXPECT_EQ(counts.below, windows.below) << v.a << " + " << v.bi << " i + " << v.bj << " j, e " << e;
-    EXPECT_EQ(counts.open, windows.open) << v.a << " + " << v.bi << " i + " << v.bj << " j, e " << e;
-    // The form without AVX2 too, where the machine has it.
-    Grid::RowCounts const plain = Grid::Detail::rowCountsLanes(v, e);
-    EXPECT_EQ(plain.below, windows.below) << v.a << " + " << v.bi << " i + " << v.bj << " j, e " << e;
-    EXPECT_EQ(plain.open, windows.open) << v.a << " + " << v.bi << " i + " << v.bj << " j, e " << e;
+    EXPECT_EQ(counts.below, windows.below) << form << ": " << v.a << " + " << v.bi << " i + " << v.bj << " j, e " << e;
+    EXPECT_EQ(counts.open, windows.open) << form << ": " << v.a << " + " << v.bi << " i + " << v.bj << " j, e " << e;
+    for (int j = 0; j < TarvoCore::Shader::Coverage::Lanes::down; ++j) {
+        EXPECT_EQ(counts.first[j], windows.first[j]) << form << ": row " << j << " of " << v.a << " + " << v.bi
+                                                     << " i + " << v.bj << " j, e " << e;
+        EXPECT_EQ(counts.end[j], windows.end[j]) << form << ": row " << j << " of " << v.a << " + " << v.bi
+                                                 << " i + " << v.bj << " j, e " << e;
+    }
 }
 
-TEST(ShapeCoverageGrid, RowCountsAreTheWindowsCounts) {
+void expectCountsOfWindows(Grid::Affine const& v, double e) {
+    Grid::RowCounts counts;
+    Grid::rowCounts(v, e, counts);
+    expectAsWindows(counts, v, e, "chosen");
+    // The form without AVX2 too, where the machine has it.
+    Grid::RowCounts plain;
+    Grid::Detail::rowCountsLanes(v, e, plain);
+    expectAsWindows(plain, v, e, "plain");
+}
+
+TEST(ShapeCoverageGrid, RowsFourAtATimeGiveTheWindows) {
     // Lines through sample columns and rows, along the rows (level, and
     // too flat to be sloped), steep and shallow, falling and rising, with
     // windows clipped at either end of a row and rows wholly on one side.
