@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 namespace TarvoCore::Shader::Coverage {
 
@@ -105,6 +107,7 @@ PolygramCoverage::PolygramCoverage(PolygramShape const& record) noexcept : s(rec
     boundY[count] = 0.0;
     turnCount = count;
     inverseSector = 1.0f / record.sectorAngle;
+    makeLineRotations();
 }
 
 // The float angle of turnOf is atan2f's (within two units in the last
@@ -349,11 +352,9 @@ int PolygramCoverage::restSamples(float c, float sn, Lanes::SamplePoint* rest, i
 // path compares with 0 then lies within 80 of those roundings, below 5e-6
 // of that size, of the same steps taken exactly, which are affine over the
 // sample grid; e is 2e-5 of it.
-namespace {
-
 // The values lineCount tests, as functions of a sample's offset from the
 // centre under one rotation (c, sn): made once for the pixels that share it.
-struct LineRotation {
+struct PolygramCoverage::LineRotation {
     float c = 0.0f, sn = 0.0f;
     bool made = false;
     bool folded[2] = {};
@@ -367,10 +368,9 @@ struct LineRotation {
     Grid::LinearSign turnedYSign, sectorSign, halfSign, cornerSign[2], wedgeSign[2];
 };
 
-} // namespace
-
-// The rotations of the last pixels: a row's pixels beside the edge lie
-// mostly on two edges, each in a sector of its own.
+// The rotations of the last pixels, where lineRotations lacks them (too
+// many sectors, or a rotation found by the angle): a row's pixels beside
+// the edge lie mostly on two edges, each in a sector of its own.
 struct PolygramCoverage::LineTests {
     LineRotation rotations[2];
     int next = 0;
@@ -383,6 +383,12 @@ struct PolygramCoverage::LineTests {
         }
         LineRotation& r = rotations[next];
         next = 1 - next;
+        make(p, r, c, sn);
+        return r;
+    }
+
+    // The tests of the rotation (c, sn) into r, no fold yet.
+    static void make(PolygramCoverage const& p, LineRotation& r, float c, float sn) noexcept {
         r.c = c;
         r.sn = sn;
         r.made = true;
@@ -397,7 +403,6 @@ struct PolygramCoverage::LineTests {
         r.turnedYSign = Grid::LinearSign(r.turnedY);
         r.sectorSign = Grid::LinearSign(r.sector);
         r.halfSign = Grid::LinearSign(r.half);
-        return r;
     }
 
     // The tests of a fold of the rotation r. The mirror's y is the first
@@ -421,6 +426,21 @@ struct PolygramCoverage::LineTests {
     }
 };
 
+void PolygramCoverage::makeLineRotations() noexcept {
+    std::shared_ptr<LineRotation[]> made;
+    try {
+        made = std::make_shared<LineRotation[]>(static_cast<std::size_t>(turnCount));
+    } catch (...) {
+        return; // lineCount makes the rotations it meets itself
+    }
+    for (int k = 0; k < turnCount; ++k) {
+        LineTests::make(*this, made[k], turnCos[k], turnSin[k]);
+        LineTests::fold(*this, made[k], 0);
+        LineTests::fold(*this, made[k], 1);
+    }
+    lineRotations = std::move(made);
+}
+
 int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float sn, LineTests* tests) const noexcept {
     std::int64_t const dx = x - frame.kx;
     std::int64_t const dy = y - frame.ky;
@@ -437,11 +457,22 @@ int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float s
     if (!std::isfinite(e)) {
         return -1;
     }
-    if (tests == nullptr) {
+    // The sector's rotation made with the coverage, else the one kept.
+    LineRotation const* made = nullptr;
+    if (lineRotations != nullptr) {
+        for (int k = 0; k < turnCount; ++k) {
+            if (turnCos[k] == c && turnSin[k] == sn) {
+                made = &lineRotations[k];
+                break;
+            }
+        }
+    }
+    if (made == nullptr && tests == nullptr) {
         LineTests own;
         return lineCount(x, y, c, sn, &own);
     }
-    LineRotation& t = tests->of(*this, c, sn);
+    LineRotation* kept = made == nullptr ? &tests->of(*this, c, sn) : nullptr;
+    LineRotation const& t = made != nullptr ? *made : *kept;
     // The sample (i, j) lies at (ox0 + i / 16, oy0 + j / 8) from the centre.
     double const ox0 = static_cast<double>(dx) + 0.5 / across - static_cast<double>(frame.fx);
     double const oy0 = static_cast<double>(dy) + 0.5 / down - static_cast<double>(frame.fy);
@@ -455,7 +486,9 @@ int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float s
         return -1;
     }
     int const fold = mirrored > 0 ? 1 : 0;
-    LineTests::fold(*this, t, fold);
+    if (kept != nullptr) {
+        LineTests::fold(*this, *kept, fold);
+    }
     // Past the corner's end and short of the wedge's start (distanceInSector's
     // tests) on every sample.
     if (t.cornerSign[fold].over(ox0, oy0, e) <= 0 || t.wedgeSign[fold].over(ox0, oy0, e) >= 0) {
@@ -465,7 +498,8 @@ int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float s
     if (!std::isfinite(line.a) || !std::isfinite(line.bi) || !std::isfinite(line.bj)) {
         return -1;
     }
-    Grid::RowWindows const windows(line, e);
+    Grid::RowCounts windows;
+    Grid::rowCounts(line, e, windows);
     // Where the edge runs too near along the sample rows, the lanes test
     // them faster.
     if (windows.open > 2 * down) {

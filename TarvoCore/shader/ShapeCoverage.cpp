@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace TarvoCore::Shader::Coverage {
@@ -156,6 +157,7 @@ RectangleCoverage::RectangleCoverage(RectangleShape const& record) noexcept {
     }
     separable = frame.l01 == 0.0f && frame.l10 == 0.0f && pie.kind == ShapePieKind::Full;
     roots = makeRowConstants(frame, innerSquared, outerSquared);
+    makeInteriorPieces();
 }
 
 float RectangleCoverage::level(Corner const& c, float a, float b) const noexcept {
@@ -635,16 +637,32 @@ struct Detail::Piece {
     [[nodiscard]] Run inside(RowLine const& line) const noexcept {
         Run r = line.run(along(line, line.margin));
         double const half = 0.5 * line.margin;
-        for (int step = 0; step < 2 && !r.empty() && !holds(line, r.first, half); ++step) {
+        // Each end moves in by at most two pixels; the run holds when both
+        // of its ends then hold (the first is not tested again).
+        for (int step = 0;; ++step) {
+            if (r.empty()) {
+                return {line.pixels.first, line.pixels.first};
+            }
+            if (holds(line, r.first, half)) {
+                break;
+            }
+            if (step == 2) {
+                return {line.pixels.first, line.pixels.first};
+            }
             ++r.first;
         }
-        for (int step = 0; step < 2 && !r.empty() && !holds(line, r.end - 1, half); ++step) {
+        for (int step = 0;; ++step) {
+            if (r.empty()) {
+                return {line.pixels.first, line.pixels.first};
+            }
+            if (holds(line, r.end - 1, half)) {
+                return r;
+            }
+            if (step == 2) {
+                return {line.pixels.first, line.pixels.first};
+            }
             --r.end;
         }
-        if (r.empty() || !holds(line, r.first, half) || !holds(line, r.end - 1, half)) {
-            return {line.pixels.first, line.pixels.first};
-        }
-        return r;
     }
 
     // The pixels whose centres lie within the line's margin of the piece:
@@ -856,6 +874,40 @@ int RectangleCoverage::interior(double hx, double hy, double, double margin, dou
     return count;
 }
 
+// The pixel boxes of rows and of blocks have the half extents of the
+// frame's pixel; their margins exceed 0, so that the inner radius is one of
+// their pieces only when it is one of those made for a margin of 0, and
+// then when it exceeds twice their margin. The pieces do not depend on the
+// margin otherwise.
+void RectangleCoverage::makeInteriorPieces() noexcept {
+    double const l00 = frame.l00, l01 = frame.l01, l10 = frame.l10, l11 = frame.l11;
+    double const hx = 0.5 * (std::fabs(l00) + std::fabs(l10));
+    double const hy = 0.5 * (std::fabs(l01) + std::fabs(l11));
+    std::shared_ptr<Piece[]> made;
+    try {
+        made = std::make_shared<Piece[]>(static_cast<std::size_t>(maxPieces));
+    } catch (...) {
+        return; // interiorFor makes the pieces each time
+    }
+    interiorCount = interior(hx, hy, 0.0, 0.0, 0.0, made.get());
+    Piece inner;
+    interiorInner = innerRadiusPiece(innerSquared, outerSquared, roots.inner, 0.0, &inner) > 0;
+    interiorX = hx;
+    interiorY = hy;
+    interiorPieces = std::move(made);
+}
+
+int RectangleCoverage::interiorFor(double hx, double hy, double margin, Piece* scratch,
+                                   Piece const*& pieces) const noexcept {
+    if (interiorPieces != nullptr && hx == interiorX && hy == interiorY &&
+        (!interiorInner || roots.inner > 2.0 * margin)) {
+        pieces = interiorPieces.get();
+        return interiorCount;
+    }
+    pieces = scratch;
+    return interior(hx, hy, 0.0, margin, 0.0, scratch);
+}
+
 // The inner radius, and where the pixels' boxes lie inside the curve less
 // the slack: on axis-aligned frames within a reach along x of centres at
 // most farY from the x axis, else for n = 2 within a radius.
@@ -891,8 +943,13 @@ bool RectangleCoverage::covers(std::int64_t x0, std::int64_t y0, std::int64_t x1
         return false;
     }
     BoxCentres const box(frame, x0, y0, x1, y1);
-    Piece pieces[maxPieces];
-    return box.usable && box.inside(pieces, interior(box.hx, box.hy, box.diagonal, box.margin, box.farY, pieces));
+    if (!box.usable) {
+        return false;
+    }
+    Piece scratch[maxPieces];
+    Piece const* pieces = nullptr;
+    int const count = interiorFor(box.hx, box.hy, box.margin, scratch, pieces);
+    return box.inside(pieces, count);
 }
 
 bool SuperellipseCoverage::covers(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const noexcept {
@@ -924,8 +981,9 @@ void RectangleCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end
     RowLine const line = valid && pie.kind == ShapePieKind::Full ? rowLine(frame, roots, y, all) : RowLine{};
     if (line.usable) {
         // The box [-1, 1]^2 and the inner radius bound whatever can be covered.
-        Piece pieces[maxPieces];
-        int const count = interior(line.hx, line.hy, line.diagonal, line.margin, 0.0, pieces);
+        Piece scratch[maxPieces];
+        Piece const* pieces = nullptr;
+        int const count = interiorFor(line.hx, line.hy, line.margin, scratch, pieces);
         settleRow(line, Piece{-1.0 - line.hx, 1.0 + line.hx, -1.0 - line.hy, 1.0 + line.hy}, innerSquared, roots.inner,
                   pieces, count, runs);
     }

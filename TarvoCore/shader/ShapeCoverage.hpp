@@ -33,6 +33,7 @@
 #include "TarvoCore/shader/ShapeRecords.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace TarvoCore::Shader::Coverage {
@@ -132,6 +133,12 @@ private:
     // their centres, that reach at most farY from the x axis.
     [[nodiscard]] int interior(double hx, double hy, double diagonal, double margin, double farY,
                                Detail::Piece* out) const noexcept;
+    // interior() for boxes of half extents (hx, hy) and `margin`: the pieces
+    // made with the coverage when they are those, else made into scratch
+    // (maxPieces of them); pieces points to them.
+    [[nodiscard]] int interiorFor(double hx, double hy, double margin, Detail::Piece* scratch,
+                                  Detail::Piece const*& pieces) const noexcept;
+    void makeInteriorPieces() noexcept;
     struct Corner {
         float cx = 0.0f, cy = 0.0f, irx = 0.0f, iry = 0.0f, n = 2.0f, sx = 1.0f, sy = 1.0f;
         bool round = false;
@@ -156,6 +163,15 @@ private:
     RowConstants roots;
     bool valid = false;
     bool separable = false;
+    // interior() for the frame's pixel boxes (half extents interiorX,
+    // interiorY) and a margin below half the inner radius, which every
+    // row's and box's margin is but beside a tiny inner radius: made with
+    // the coverage, as the rows and boxes ask for the same pieces again.
+    // Null when not made; never changed once made.
+    std::shared_ptr<Detail::Piece const[]> interiorPieces;
+    int interiorCount = 0;
+    bool interiorInner = false; // whether the inner radius is one of them
+    double interiorX = 0.0, interiorY = 0.0;
 };
 
 class SuperellipseCoverage {
@@ -220,6 +236,8 @@ private:
                                Detail::Piece* out) const noexcept;
     // lineCount's values for the last rotations a span met.
     struct LineTests;
+    // lineCount's values of one rotation.
+    struct LineRotation;
     // hint: a sector the centre may lie in (from the pixel before), or -1;
     // updated to the centre's when found. tests: lineCount's values kept
     // from the pixel before, or null.
@@ -239,6 +257,8 @@ private:
     // values kept from a pixel before (remade when of another rotation).
     [[nodiscard]] int lineCount(std::int64_t x, std::int64_t y, float c, float sn,
                                 LineTests* tests) const noexcept;
+    // lineRotations for every sector, when there is room for them.
+    void makeLineRotations() noexcept;
     // Of the samples that rowSampled's lanes leave (rest, restCount), the
     // covered ones that the rotation (c, sn) or a neighbouring sector's
     // decides without a curve, counted; the others are moved to the front
@@ -280,6 +300,11 @@ private:
     bool fullInside = false;
     RowConstants roots;
     bool valid = false;
+    // lineCount's values of each sector's rotation (turnCount of them),
+    // made with the coverage: a row meets several edges, each in a sector
+    // of its own, and the rows after it meet them again. Null when not
+    // made; never changed once made.
+    std::shared_ptr<LineRotation const[]> lineRotations;
 };
 
 } // namespace TarvoCore::Shader::Coverage

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace TarvoCore::Shader::Coverage::Grid {
 
@@ -144,5 +146,89 @@ private:
     }
     [[nodiscard]] static int ceiling(double x) noexcept { return -floorOf(-x); }
 };
+
+// What RowWindows gives, the rows four at a time, each lane with
+// RowWindows' arithmetic, so that the windows and counts are its own.
+struct RowCounts {
+    int first[Lanes::down] = {};
+    int end[Lanes::down] = {};
+    int below = 0;
+    int open = 0;
+};
+
+namespace Detail {
+
+typedef double Doubles4 __attribute__((vector_size(4 * sizeof(double))));
+typedef std::int32_t Ints4 __attribute__((vector_size(4 * sizeof(std::int32_t))));
+
+// RowWindows::floorOf lane by lane: the truncation of the positive x + 19
+// back in double, where every integer it takes is exact.
+[[nodiscard]] inline __attribute__((always_inline)) Doubles4 floorOf(Doubles4 x) noexcept {
+    Doubles4 const held = x < -18.0 ? Doubles4{} - 18.0 : (x > 18.0 ? Doubles4{} + 18.0 : x);
+    return __builtin_convertvector(__builtin_convertvector(held + 19.0, Ints4), Doubles4) - 19.0;
+}
+
+[[nodiscard]] inline __attribute__((always_inline)) Doubles4 held(Doubles4 x, Doubles4 lo, double hi) noexcept {
+    return x < lo ? lo : (x > hi ? Doubles4{} + hi : x);
+}
+
+inline __attribute__((always_inline)) void rowCountsLanes(Affine const& v, double e, RowCounts& out) noexcept {
+    constexpr double across = Lanes::across;
+    double const b = v.bi;
+    double const rise = std::max(0.0, (Lanes::across - 1) * b);
+    double const fall = std::min(0.0, (Lanes::across - 1) * b);
+    bool const sloped = std::fabs(b) > 1e-6 * e;
+    double const inverse = sloped ? 1.0 / b : 0.0;
+    double w = e * std::fabs(inverse);
+    w += 1e-9 * (17.0 + 2.0 * w);
+    Doubles4 below{};
+    Doubles4 open{};
+    static_assert(Lanes::down % 4 == 0);
+    for (int j0 = 0; j0 < Lanes::down; j0 += 4) {
+        Doubles4 const j = Doubles4{0.0, 1.0, 2.0, 3.0} + static_cast<double>(j0);
+        Doubles4 const a = v.a + v.bj * j;
+        auto const under = a + rise < -e;
+        auto const over = a + fall > e;
+        Doubles4 lo{};
+        Doubles4 hi = Doubles4{} + across;
+        Doubles4 left{};
+        if (sloped) {
+            Doubles4 const t0 = -a * inverse;
+            lo = held(Doubles4{} - floorOf(-(t0 - w)), Doubles4{}, across);
+            hi = held(floorOf(t0 + w) + 1.0, lo, across);
+            left = b > 0.0 ? lo : across - hi;
+        }
+        below += under ? Doubles4{} + across : (over ? Doubles4{} : left);
+        auto const shut = under || over;
+        open += shut ? Doubles4{} : hi - lo;
+        Ints4 const first = __builtin_convertvector(shut ? Doubles4{} : lo, Ints4);
+        Ints4 const end = __builtin_convertvector(shut ? Doubles4{} : hi, Ints4);
+        std::memcpy(out.first + j0, &first, sizeof first);
+        std::memcpy(out.end + j0, &end, sizeof end);
+    }
+    out.below = static_cast<int>(below[0] + below[1] + below[2] + below[3]);
+    out.open = static_cast<int>(open[0] + open[1] + open[2] + open[3]);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] inline void rowCountsAVX2(Affine const& v, double e, RowCounts& out) noexcept {
+    rowCountsLanes(v, e, out);
+}
+#endif
+
+} // namespace Detail
+
+// RowWindows(v, e)'s windows and counts into out. The value and e must be
+// finite.
+inline void rowCounts(Affine const& v, double e, RowCounts& out) noexcept {
+#if defined(__x86_64__)
+    static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
+    if (avx2) {
+        Detail::rowCountsAVX2(v, e, out);
+        return;
+    }
+#endif
+    Detail::rowCountsLanes(v, e, out);
+}
 
 } // namespace TarvoCore::Shader::Coverage::Grid

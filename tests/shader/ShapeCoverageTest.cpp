@@ -391,6 +391,8 @@ TEST(ShapeCoverage, AxisAlignedRowsFollowTheBandRule) {
     Case const cases[] = {
         {40.0, 30.0, 20.0, 12.0, 0.0, 1.6f, 0.5f}, {40.5, 30.25, 20.0, 12.0, 0.3, 1.6f, 0.5f},
         {24.0, 24.0, 18.0, 18.0, 0.0, 0.0f, 0.8f}, {24.3, 23.7, 18.0, 9.0, 0.25, 1.9f, 4.0f},
+        // An inner radius below the rows' margins, a pixel's centre on it.
+        {40.5, 30.5, 20.0, 12.0, 0.3, 1e-8f, 4.0f},
     };
     int trial = 0;
     for (Case const& c : cases) {
