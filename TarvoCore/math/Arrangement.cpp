@@ -151,6 +151,10 @@ void WorkingLists::clear() noexcept {
     edgeStart.clear();
     firstSegment.clear();
     joinedRoot.clear();
+    builtSplits.clear();
+    joinedSince.clear();
+    spareEdgeStart.clear();
+    spareVertexRoot.clear();
     spareEdges.clear();
     spareSources.clear();
     spareMoved.clear();
@@ -188,7 +192,8 @@ void WorkingLists::clear() noexcept {
 std::size_t WorkingLists::heldBytes() const noexcept {
     return points.heldBytes() + bytesOf(segments) + bytesOf(frames) + bytesOf(hits) + bytesOf(setAside) +
            bytesOf(sources) + bytesOf(moved) + bytesOf(shortEdges) + bytesOf(entries) + bytesOf(reordered) +
-           bytesOf(edgeStart) + bytesOf(firstSegment) + bytesOf(joinedRoot) + bytesOf(spareEdges) +
+           bytesOf(edgeStart) + bytesOf(firstSegment) + bytesOf(joinedRoot) + bytesOf(builtSplits) + bytesOf(joinedSince) +
+           bytesOf(spareEdgeStart) + bytesOf(spareVertexRoot) + bytesOf(spareEdges) +
            bytesOf(spareSources) + bytesOf(spareMoved) + bytesOf(rootVertex) + bytesOf(vertexRoot) +
            bytesOf(snapRadius) + bytesOf(newSplits) + bytesOf(junctionGrids.vertices) + bytesOf(junctionGrids.roots) +
            bytesOf(junctionGrids.oldOfRoot) + bytesOf(junctionGrids.newOf) + bytesOf(junctionGrids.strays) +
