@@ -165,6 +165,7 @@ struct Shortcuts {
     bool staleJunctionGrids = true; // splitTJunctions reads the grids of an earlier pass
     bool freshByX = true;           // splitTJunctions looks fresh vertices up by x
     bool renumberedEdges = true;    // buildEdges takes unchanged segments' edges over under new numbers
+    bool movedCells = true;         // pairsOfFewMoved passes over edges far from every moved one
 };
 
 // The shortcuts the builds of this thread take: all of them, unless a test

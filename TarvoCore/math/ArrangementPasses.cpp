@@ -2,6 +2,7 @@
 // points, short edges collapsed, edges split where vertices lie on them and
 // moved edges intersected again, until a pass changes nothing.
 #include "TarvoCore/math/ArrangementBuilder.hpp"
+#include "TarvoCore/math/ArrangementMovedCells.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -920,8 +921,22 @@ void Builder::pairsOfFewMoved(std::vector<std::pair<std::uint32_t, std::uint32_t
         reach = std::max(reach, m.box.max[0]);
         m.reach = reach;
     }
+    // An edge whose box covers none of the cells the moved boxes reach
+    // within the margin overlaps none of them (see MovedCells): it has no
+    // pair, and is passed over.
+    MovedCells cells;
+    if (shortcuts_.movedCells) {
+        std::vector<Box> boxes(moved.size());
+        for (std::size_t k = 0; k < moved.size(); ++k) {
+            boxes[k] = moved[k].box;
+        }
+        (void)cells.build(boxes, tol_);
+    }
     for (std::uint32_t j = 0; j < count; ++j) {
         Box const box = boxOf(graph_.edges[j].curve);
+        if (!cells.mayMeet(box)) {
+            continue;
+        }
         bool const jMoved = lists_.moved[j] != 0;
         // The moved boxes whose left sides lie within the margin of this
         // box's right side, walked back until none before can reach its

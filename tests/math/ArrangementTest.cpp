@@ -624,7 +624,7 @@ template <typename F> auto withShortcuts(Arrangement::Detail::Shortcuts const& t
 
 // What `f` gives with every shortcut of the builder turned off on this thread.
 template <typename F> auto withoutShortcuts(F const& f) {
-    return withShortcuts(Arrangement::Detail::Shortcuts{false, false, false}, f);
+    return withShortcuts(Arrangement::Detail::Shortcuts{false, false, false, false}, f);
 }
 
 // A closed n-gon whose radius waves round a circle.
@@ -701,7 +701,8 @@ TEST(Arrangement, ShortcutsGiveWhatTheFullWorkGives) {
         {{ring, shifted, slow, flat}},
     };
     // Each shortcut also turned off alone, so that none hides another's fault.
-    Arrangement::Detail::Shortcuts const alone[] = {{false, true, true}, {true, false, true}, {true, true, false}};
+    Arrangement::Detail::Shortcuts const alone[] = {
+        {false, true, true, true}, {true, false, true, true}, {true, true, false, true}, {true, true, true, false}};
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         SCOPED_TRACE(k);
         std::vector<double> const full =
