@@ -258,17 +258,36 @@ bool Builder::reuseEdges(Reach const& still) {
     lists_.sources.reserve(room);
     lists_.moved.reserve(room);
     std::vector<std::uint32_t> starts(count + 1);
-    for (std::uint32_t si = 0; si < count; ++si) {
-        starts[si] = static_cast<std::uint32_t>(graph_.edges.size());
-        if (anew(si)) {
-            addEdgesOf(si, false, still);
-            continue;
-        }
-        auto const from = static_cast<std::ptrdiff_t>(lists_.edgeStart[si]);
-        auto const to = static_cast<std::ptrdiff_t>(lists_.edgeStart[si + 1]);
+    // The edges taken over run on from segment to segment (a segment's end
+    // is the next one's start): each run of them is copied at once, where
+    // a segment built anew ends it.
+    std::uint32_t runFrom = 0;
+    bool inRun = false;
+    auto const copyRun = [&](std::uint32_t runTo) {
+        auto const from = static_cast<std::ptrdiff_t>(runFrom);
+        auto const to = static_cast<std::ptrdiff_t>(runTo);
         graph_.edges.insert(graph_.edges.end(), lists_.spareEdges.begin() + from, lists_.spareEdges.begin() + to);
         lists_.sources.insert(lists_.sources.end(), lists_.spareSources.begin() + from, lists_.spareSources.begin() + to);
         lists_.moved.insert(lists_.moved.end(), lists_.spareMoved.begin() + from, lists_.spareMoved.begin() + to);
+        inRun = false;
+    };
+    for (std::uint32_t si = 0; si < count; ++si) {
+        if (anew(si)) {
+            if (inRun) {
+                copyRun(lists_.edgeStart[si]);
+            }
+            starts[si] = static_cast<std::uint32_t>(graph_.edges.size());
+            addEdgesOf(si, false, still);
+            continue;
+        }
+        if (!inRun) {
+            runFrom = lists_.edgeStart[si];
+            inRun = true;
+        }
+        starts[si] = static_cast<std::uint32_t>(graph_.edges.size()) + (lists_.edgeStart[si] - runFrom);
+    }
+    if (inRun) {
+        copyRun(lists_.edgeStart[count]);
     }
     starts[count] = static_cast<std::uint32_t>(graph_.edges.size());
     lists_.edgeStart = std::move(starts);
