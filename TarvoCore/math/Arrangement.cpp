@@ -538,12 +538,14 @@ void Builder::sweep() {
         }
         std::sort(met.begin(), met.end());
         for (auto const& [r, ai] : met) {
-            if (!frameOverlap(ai, si)) {
-                continue;
-            }
             Segment const& a = lists_.segments[ai];
             Segment const& s = lists_.segments[si];
-            if (linesMeetOnlyAtSharedEnd(a, s) || curveStaysBehindSharedEnd(a, s)) {
+            // A pair goes on only where the frames overlap and the pieces do
+            // not just meet at a shared end: three tests that read and change
+            // nothing, asked in any order. Most pairs are neighbours along
+            // one input, told at their shared end more cheaply than by the
+            // frames, so that test comes first.
+            if (linesMeetOnlyAtSharedEnd(a, s) || curveStaysBehindSharedEnd(a, s) || !frameOverlap(ai, si)) {
                 continue;
             }
             std::optional<CurveHit> const touch = curvesTouchOnlyAtSharedEnd(a, s);
