@@ -151,6 +151,10 @@ void WorkingLists::clear() noexcept {
     edgeStart.clear();
     firstSegment.clear();
     joinedRoot.clear();
+    builtSplits.clear();
+    joinedSince.clear();
+    spareEdgeStart.clear();
+    spareVertexRoot.clear();
     spareEdges.clear();
     spareSources.clear();
     spareMoved.clear();
@@ -188,7 +192,8 @@ void WorkingLists::clear() noexcept {
 std::size_t WorkingLists::heldBytes() const noexcept {
     return points.heldBytes() + bytesOf(segments) + bytesOf(frames) + bytesOf(hits) + bytesOf(setAside) +
            bytesOf(sources) + bytesOf(moved) + bytesOf(shortEdges) + bytesOf(entries) + bytesOf(reordered) +
-           bytesOf(edgeStart) + bytesOf(firstSegment) + bytesOf(joinedRoot) + bytesOf(spareEdges) +
+           bytesOf(edgeStart) + bytesOf(firstSegment) + bytesOf(joinedRoot) + bytesOf(builtSplits) + bytesOf(joinedSince) +
+           bytesOf(spareEdgeStart) + bytesOf(spareVertexRoot) + bytesOf(spareEdges) +
            bytesOf(spareSources) + bytesOf(spareMoved) + bytesOf(rootVertex) + bytesOf(vertexRoot) +
            bytesOf(snapRadius) + bytesOf(newSplits) + bytesOf(junctionGrids.vertices) + bytesOf(junctionGrids.roots) +
            bytesOf(junctionGrids.oldOfRoot) + bytesOf(junctionGrids.newOf) + bytesOf(junctionGrids.strays) +
@@ -533,12 +538,14 @@ void Builder::sweep() {
         }
         std::sort(met.begin(), met.end());
         for (auto const& [r, ai] : met) {
-            if (!frameOverlap(ai, si)) {
-                continue;
-            }
             Segment const& a = lists_.segments[ai];
             Segment const& s = lists_.segments[si];
-            if (linesMeetOnlyAtSharedEnd(a, s) || curveStaysBehindSharedEnd(a, s)) {
+            // A pair goes on only where the frames overlap and the pieces do
+            // not just meet at a shared end: three tests that read and change
+            // nothing, asked in any order. Most pairs are neighbours along
+            // one input, told at their shared end more cheaply than by the
+            // frames, so that test comes first.
+            if (linesMeetOnlyAtSharedEnd(a, s) || curveStaysBehindSharedEnd(a, s) || !frameOverlap(ai, si)) {
                 continue;
             }
             std::optional<CurveHit> const touch = curvesTouchOnlyAtSharedEnd(a, s);

@@ -93,6 +93,14 @@ struct WorkingLists {
     std::vector<std::uint32_t> firstSegment;
     // Per point, whether it roots a cluster the last pass joined.
     std::vector<char> joinedRoot;
+    // Of the last whole build of the edges: per segment the splits it had
+    // then, and per point whether it roots a cluster a pass joined since.
+    std::vector<std::uint32_t> builtSplits;
+    std::vector<char> joinedSince;
+    // The last whole build's segment starts and vertices' roots, while a
+    // build takes its edges over under new numbers.
+    std::vector<std::uint32_t> spareEdgeStart;
+    std::vector<std::uint32_t> spareVertexRoot;
     // The edges of the pass before, while a pass takes over most of them.
     std::vector<GraphEdge> spareEdges;
     std::vector<Source> spareSources;
@@ -156,6 +164,8 @@ void keepOutgoing(std::vector<std::vector<std::uint32_t>>& outgoing) noexcept;
 struct Shortcuts {
     bool staleJunctionGrids = true; // splitTJunctions reads the grids of an earlier pass
     bool freshByX = true;           // splitTJunctions looks fresh vertices up by x
+    bool renumberedEdges = true;    // buildEdges takes unchanged segments' edges over under new numbers
+    bool movedCells = true;         // pairsOfFewMoved passes over edges far from every moved one
 };
 
 // The shortcuts the builds of this thread take: all of them, unless a test
@@ -192,6 +202,9 @@ private:
     bool graphPass(bool last);
     void buildEdges(bool last);
     void addEdgesOf(std::uint32_t si, bool onlyShort, Reach const& still);
+    [[nodiscard]] bool takesOverEdges() const noexcept;
+    [[nodiscard]] bool takeOverEdgesOf(std::uint32_t si);
+    void noteWholeBuild();
     [[nodiscard]] bool reuseEdges(Reach const& still);
     [[nodiscard]] bool shortEdgesWhereChanged(Reach const& still);
     bool collapseShortEdges();

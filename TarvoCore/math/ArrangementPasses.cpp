@@ -2,6 +2,7 @@
 // points, short edges collapsed, edges split where vertices lie on them and
 // moved edges intersected again, until a pass changes nothing.
 #include "TarvoCore/math/ArrangementBuilder.hpp"
+#include "TarvoCore/math/ArrangementMovedCells.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,9 @@ std::uint32_t Builder::vertexOfPoint(std::uint32_t point) noexcept {
 // A pass's edges, found in one of three ways. Where the segments the last
 // pass changed give short edges, only those are looked for: the pass
 // collapses them and builds no graph. Where every vertex keeps its number,
-// the other segments' edges are taken over. Else all are built; once an
+// the other segments' edges are taken over. Else all are built, those of
+// segments unchanged since the last whole build taken over under the new
+// numbers (see takeOverEdgesOf); once an
 // edge is short enough to collapse, the pass ends in collapsing and its
 // graph is built anew, unless it is the last pass: from the next segment on,
 // only the short edges are looked for, on the clusters' roots (one to one
@@ -85,12 +88,23 @@ void Builder::buildEdges(bool last) {
     }
     Reach const still(4.0 * tol_);
     if (!last && shortEdgesWhereChanged(still)) {
-        // The graph is left as it was: no later pass reads it.
-        lists_.edgeStart.clear();
+        // The graph is left as it was, the last whole build's: the pass
+        // collapses, and the next build may take its edges over.
         return;
     }
     if (reuseEdges(still)) {
+        noteWholeBuild();
         return;
+    }
+    // The last whole build's edges, where the segments that did not change
+    // since take theirs over (see takeOverEdgesOf).
+    bool const takeOver = shortcuts_.renumberedEdges && takesOverEdges();
+    if (takeOver) {
+        std::swap(graph_.edges, lists_.spareEdges);
+        std::swap(lists_.sources, lists_.spareSources);
+        std::swap(lists_.moved, lists_.spareMoved);
+        std::swap(lists_.edgeStart, lists_.spareEdgeStart);
+        std::swap(lists_.vertexRoot, lists_.spareVertexRoot);
     }
     graph_.vertices.clear();
     graph_.edges.clear();
@@ -118,13 +132,97 @@ void Builder::buildEdges(bool last) {
     for (std::uint32_t si = 0; si < lists_.segments.size(); ++si) {
         lists_.edgeStart[si] = static_cast<std::uint32_t>(graph_.edges.size());
         onlyShort = onlyShort || (!last && !lists_.shortEdges.empty());
+        if (takeOver && !onlyShort && takeOverEdgesOf(si)) {
+            continue;
+        }
         addEdgesOf(si, onlyShort, still);
     }
     lists_.edgeStart.back() = static_cast<std::uint32_t>(graph_.edges.size());
     if (onlyShort) {
         // The graph is left unfinished: no later pass reads it.
         lists_.edgeStart.clear();
+        return;
     }
+    noteWholeBuild();
+}
+
+// Whether the graph's edges, their sources and moved marks and the
+// vertices' roots are those of the last whole build, which `edgeStart`
+// divides by segment, with the splits and joins since noted.
+bool Builder::takesOverEdges() const noexcept {
+    std::size_t const count = lists_.segments.size();
+    std::size_t const edges = graph_.edges.size();
+    return lists_.edgeStart.size() == count + 1 && lists_.edgeStart.back() == edges &&
+           lists_.sources.size() == edges && lists_.moved.size() == edges && lists_.builtSplits.size() == count &&
+           lists_.vertexRoot.size() == graph_.vertices.size() &&
+           lists_.joinedSince.size() <= lists_.points.position.size();
+}
+
+// A segment's edges as the last whole build gave them, renumbered, where
+// the segment has the splits it had then, none put in order anew, each in a
+// cluster no pass joined since; false, with only its vertices numbered,
+// where it has not. Its vertices are numbered as addEdgesOf numbers them,
+// split by split (so that addEdgesOf, numbering them again, numbers none
+// anew). Splits are only ever added (and put in order where they were), so
+// the same count means the same splits in the same order. The edges are
+// made of the segment's curve, origin, range and number, the tolerance, and
+// per split its parameter, its cluster's root and that root's position. A
+// cluster keeps its root until a join, and a join marks the new root in
+// `joinedSince` (see collapseShortEdges), so each split has the root it had;
+// only the clusters a join changed, and those of points added since, are
+// placed anew (Points::placeMarked), and a point added since roots no
+// cluster of the earlier points, so each root lies where it did. So every
+// edge, its source and its moved mark come out bit for bit as then, between
+// the vertices now numbered for the roots its ends had. None of them is
+// short: the pass of that build either had no short edge or collapsed them
+// all, and then each short edge's segment has a split in a cluster it joined.
+bool Builder::takeOverEdgesOf(std::uint32_t si) {
+    Segment& s = lists_.segments[si];
+    bool unchanged = lists_.reordered[si] == 0 && s.splits.size() == lists_.builtSplits[si];
+    s.vertices.clear();
+    for (Split const& split : s.splits) {
+        std::uint32_t const r = lists_.points.root(split.point);
+        unchanged = unchanged && r < lists_.joinedSince.size() && lists_.joinedSince[r] == 0;
+        if (lists_.rootVertex[r] == noVertex) {
+            lists_.rootVertex[r] = static_cast<std::uint32_t>(graph_.vertices.size());
+            graph_.vertices.push_back(lists_.points.position[r]);
+            lists_.vertexRoot.push_back(r);
+            lists_.firstSegment.push_back(si);
+        }
+        s.vertices.push_back(lists_.rootVertex[r]);
+    }
+    if (!unchanged) {
+        return false;
+    }
+    if (s.vertices.size() == 2) {
+        if (s.vertices[1] < s.vertices[0]) {
+            std::swap(s.vertices[0], s.vertices[1]);
+        }
+    } else {
+        std::sort(s.vertices.begin(), s.vertices.end());
+    }
+    s.vertices.erase(std::unique(s.vertices.begin(), s.vertices.end()), s.vertices.end());
+    std::uint32_t const from = lists_.spareEdgeStart[si];
+    std::uint32_t const to = lists_.spareEdgeStart[si + 1];
+    for (std::uint32_t k = from; k < to; ++k) {
+        GraphEdge& e = graph_.edges.emplace_back(lists_.spareEdges[k]);
+        e.from = lists_.rootVertex[lists_.spareVertexRoot[e.from]];
+        e.to = lists_.rootVertex[lists_.spareVertexRoot[e.to]];
+        lists_.sources.push_back(lists_.spareSources[k]);
+        lists_.moved.push_back(lists_.spareMoved[k]);
+    }
+    return true;
+}
+
+// Notes the splits every segment has, for a later build to tell the
+// segments changed since this one (see takeOverEdgesOf).
+void Builder::noteWholeBuild() {
+    std::size_t const count = lists_.segments.size();
+    lists_.builtSplits.resize(count);
+    for (std::size_t si = 0; si < count; ++si) {
+        lists_.builtSplits[si] = static_cast<std::uint32_t>(lists_.segments[si].splits.size());
+    }
+    lists_.joinedSince.assign(lists_.points.position.size(), 0);
 }
 
 // After a pass that only split edges at T-junctions, at vertices that first
@@ -160,17 +258,36 @@ bool Builder::reuseEdges(Reach const& still) {
     lists_.sources.reserve(room);
     lists_.moved.reserve(room);
     std::vector<std::uint32_t> starts(count + 1);
-    for (std::uint32_t si = 0; si < count; ++si) {
-        starts[si] = static_cast<std::uint32_t>(graph_.edges.size());
-        if (anew(si)) {
-            addEdgesOf(si, false, still);
-            continue;
-        }
-        auto const from = static_cast<std::ptrdiff_t>(lists_.edgeStart[si]);
-        auto const to = static_cast<std::ptrdiff_t>(lists_.edgeStart[si + 1]);
+    // The edges taken over run on from segment to segment (a segment's end
+    // is the next one's start): each run of them is copied at once, where
+    // a segment built anew ends it.
+    std::uint32_t runFrom = 0;
+    bool inRun = false;
+    auto const copyRun = [&](std::uint32_t runTo) {
+        auto const from = static_cast<std::ptrdiff_t>(runFrom);
+        auto const to = static_cast<std::ptrdiff_t>(runTo);
         graph_.edges.insert(graph_.edges.end(), lists_.spareEdges.begin() + from, lists_.spareEdges.begin() + to);
         lists_.sources.insert(lists_.sources.end(), lists_.spareSources.begin() + from, lists_.spareSources.begin() + to);
         lists_.moved.insert(lists_.moved.end(), lists_.spareMoved.begin() + from, lists_.spareMoved.begin() + to);
+        inRun = false;
+    };
+    for (std::uint32_t si = 0; si < count; ++si) {
+        if (anew(si)) {
+            if (inRun) {
+                copyRun(lists_.edgeStart[si]);
+            }
+            starts[si] = static_cast<std::uint32_t>(graph_.edges.size());
+            addEdgesOf(si, false, still);
+            continue;
+        }
+        if (!inRun) {
+            runFrom = lists_.edgeStart[si];
+            inRun = true;
+        }
+        starts[si] = static_cast<std::uint32_t>(graph_.edges.size()) + (lists_.edgeStart[si] - runFrom);
+    }
+    if (inRun) {
+        copyRun(lists_.edgeStart[count]);
     }
     starts[count] = static_cast<std::uint32_t>(graph_.edges.size());
     lists_.edgeStart = std::move(starts);
@@ -345,7 +462,11 @@ bool Builder::collapseShortEdges() {
         // Every cluster a join changed holds the first end of a short edge.
         lists_.joinedRoot.assign(lists_.points.position.size(), 0);
         for (auto const& [from, to] : lists_.shortEdges) {
-            lists_.joinedRoot[lists_.points.root(from)] = 1;
+            std::uint32_t const r = lists_.points.root(from);
+            lists_.joinedRoot[r] = 1;
+            if (r < lists_.joinedSince.size()) {
+                lists_.joinedSince[r] = 1;
+            }
         }
         lists_.points.placeMarked(lists_.joinedRoot);
     }
@@ -819,8 +940,22 @@ void Builder::pairsOfFewMoved(std::vector<std::pair<std::uint32_t, std::uint32_t
         reach = std::max(reach, m.box.max[0]);
         m.reach = reach;
     }
+    // An edge whose box covers none of the cells the moved boxes reach
+    // within the margin overlaps none of them (see MovedCells): it has no
+    // pair, and is passed over.
+    MovedCells cells;
+    if (shortcuts_.movedCells) {
+        std::vector<Box> boxes(moved.size());
+        for (std::size_t k = 0; k < moved.size(); ++k) {
+            boxes[k] = moved[k].box;
+        }
+        (void)cells.build(boxes, tol_);
+    }
     for (std::uint32_t j = 0; j < count; ++j) {
         Box const box = boxOf(graph_.edges[j].curve);
+        if (!cells.mayMeet(box)) {
+            continue;
+        }
         bool const jMoved = lists_.moved[j] != 0;
         // The moved boxes whose left sides lie within the margin of this
         // box's right side, walked back until none before can reach its

@@ -612,14 +612,19 @@ TEST(Arrangement, BuildsGiveTheSameGraphWhateverRanBeforeThem) {
     }
 }
 
-// What `f` gives with every shortcut of the builder turned off on this thread.
-template <typename F> auto withoutShortcuts(F const& f) {
+// What `f` gives with the builder's shortcuts on this thread as given.
+template <typename F> auto withShortcuts(Arrangement::Detail::Shortcuts const& taken, F const& f) {
     Arrangement::Detail::Shortcuts& shortcuts = Arrangement::Detail::threadShortcuts();
     Arrangement::Detail::Shortcuts const kept = shortcuts;
-    shortcuts = Arrangement::Detail::Shortcuts{false, false};
+    shortcuts = taken;
     auto result = f();
     shortcuts = kept;
     return result;
+}
+
+// What `f` gives with every shortcut of the builder turned off on this thread.
+template <typename F> auto withoutShortcuts(F const& f) {
+    return withShortcuts(Arrangement::Detail::Shortcuts{false, false, false, false}, f);
 }
 
 // A closed n-gon whose radius waves round a circle.
@@ -695,10 +700,18 @@ TEST(Arrangement, ShortcutsGiveWhatTheFullWorkGives) {
         {{ring, flat}},
         {{ring, shifted, slow, flat}},
     };
+    // Each shortcut also turned off alone, so that none hides another's fault.
+    Arrangement::Detail::Shortcuts const alone[] = {
+        {false, true, true, true}, {true, false, true, true}, {true, true, false, true}, {true, true, true, false}};
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         SCOPED_TRACE(k);
-        Arrangement::Graph const full = withoutShortcuts([&] { return arrange(cases[k].inputs, t); });
-        EXPECT_EQ(everything(arrange(cases[k].inputs, t)), everything(full));
+        std::vector<double> const full =
+            everything(withoutShortcuts([&] { return arrange(cases[k].inputs, t); }));
+        EXPECT_EQ(everything(arrange(cases[k].inputs, t)), full);
+        for (std::size_t a = 0; a < std::size(alone); ++a) {
+            SCOPED_TRACE(a);
+            EXPECT_EQ(everything(withShortcuts(alone[a], [&] { return arrange(cases[k].inputs, t); })), full);
+        }
     }
 }
 
