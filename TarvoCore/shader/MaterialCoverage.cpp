@@ -4,6 +4,9 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
+#include <cstring>
+
 namespace TarvoCore::Shader::Detail {
 
 namespace {
@@ -68,6 +71,14 @@ void coverChannels(const float* uniform, const float* coverage, std::uint32_t be
         coverWide(uniform, coverage, begin, end, out);
     else
         coverNarrow(uniform, coverage, begin, end, out);
+}
+
+void clearChannels(float* const (&out)[4], std::uint32_t from, std::uint32_t to) noexcept {
+    if (from >= to)
+        return;
+    // +0 is all zero bytes.
+    for (float* const channel : out)
+        std::memset(channel + from, 0, std::size_t{to - from} * sizeof(float));
 }
 
 } // namespace TarvoCore::Shader::Detail

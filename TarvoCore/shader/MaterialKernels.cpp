@@ -322,10 +322,8 @@ struct MaterialSpan {
             evaluateStackRow(stack, first, end, rx + begin, ry, last - begin, nullptr,
                              {r + begin, g + begin, b + begin, a + begin});
         }
-        for (float* const channel : {r, g, b, a}) {
-            std::fill(channel, channel + begin, 0.0f);
-            std::fill(channel + std::max(begin, last), channel + count, 0.0f);
-        }
+        Detail::clearChannels(channels, 0, begin);
+        Detail::clearChannels(channels, std::max(begin, last), count);
         Detail::coverChannels(nullptr, coverage, begin, last, channels);
     }
 

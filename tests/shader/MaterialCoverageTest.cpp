@@ -1,6 +1,7 @@
 // A material row scaled by its coverage: known products, the edge values
 // of the rule, and the eight-lane build against the four-lane one and the
-// rule itself, bit for bit, for every window of a row.
+// rule itself, bit for bit, for every window of a row; and the clearing of
+// the lanes around the covered ones.
 #include "TarvoCore/shader/MaterialCoverage.hpp"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,26 @@ TEST(MaterialCoverageTest, EveryWindowGivesTheBitsOfTheRule) {
                             << "wide, window " << begin << ".." << end << " channel " << ch << " lane " << k;
                     }
             }
+}
+
+TEST(MaterialCoverageTest, ClearsExactlyItsLanes) {
+    struct Case {
+        std::uint32_t from;
+        std::uint32_t to;
+    };
+    const Case cases[] = {{0, 0}, {0, 3}, {0, 4}, {1, 63}, {5, 64}, {13, 14}, {0, 64}, {60, 61}};
+    constexpr float kept = -7.5f;
+    for (const Case& c : cases) {
+        Row row{};
+        for (auto& channel : row)
+            channel.fill(kept);
+        float* const out[4] = {row[0].data(), row[1].data(), row[2].data(), row[3].data()};
+        Detail::clearChannels(out, c.from, c.to);
+        for (std::uint32_t ch = 0; ch < 4; ++ch)
+            for (std::uint32_t k = 0; k < rowLength; ++k)
+                ASSERT_EQ(bitsOf(row[ch][k]), bitsOf(k >= c.from && k < c.to ? 0.0f : kept))
+                    << "lanes " << c.from << ".." << c.to << " channel " << ch << " lane " << k;
+    }
 }
 
 } // namespace
