@@ -35,10 +35,9 @@
 #include "TarvoCore/shader/ComposeMaths.hpp"
 #include "TarvoCore/shader/FieldRecords.hpp"
 #include "TarvoCore/shader/KernelAccess.hpp"
+#include "TarvoCore/shader/MaterialCoverage.hpp"
 #include "TarvoCore/shader/MaterialEvaluator.hpp"
 #include "TarvoCore/shader/ShapeRecords.hpp"
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -70,12 +69,6 @@ constexpr std::size_t maskSlot = 2;
 constexpr std::size_t canvasSlot = 3;
 constexpr std::size_t blurredStackSlot = 6;
 constexpr std::size_t shapeRecordSlot = 5;
-
-// value * coverage lane by lane where the coverage is above 0, else +0:
-// the product masked by the comparison (NaN coverage compares false).
-[[nodiscard]] inline __m128 coveredLanes(__m128 value, __m128 coverage) noexcept {
-    return _mm_and_ps(_mm_mul_ps(value, coverage), _mm_cmpgt_ps(coverage, _mm_setzero_ps()));
-}
 
 [[nodiscard]] Float2 floats(std::int64_t x, std::int64_t y) noexcept {
     return {static_cast<float>(x), static_cast<float>(y)};
@@ -311,20 +304,10 @@ struct MaterialSpan {
         float* const g = out.g;
         float* const b = out.b;
         float* const a = out.a;
+        float* const channels[4] = {r, g, b, a};
         if (uniform) {
-            const Colour u = *uniform;
-            const float* const colour[4] = {&u.r, &u.g, &u.b, &u.a};
-            float* const channels[4] = {r, g, b, a};
-            for (std::uint32_t channel = 0; channel < 4; ++channel) {
-                float* const o = channels[channel];
-                const float value = *colour[channel];
-                const __m128 lanes = _mm_set1_ps(value);
-                std::uint32_t k = 0;
-                for (; k + 4 <= count; k += 4)
-                    _mm_storeu_ps(o + k, coveredLanes(lanes, _mm_loadu_ps(coverage + k)));
-                for (; k < count; ++k)
-                    o[k] = coverage[k] > 0.0f ? value * coverage[k] : 0.0f;
-            }
+            const float colour[4] = {uniform->r, uniform->g, uniform->b, uniform->a};
+            Detail::coverChannels(colour, coverage, 0, count, channels);
             return;
         }
         std::uint32_t begin = 0;
@@ -339,17 +322,9 @@ struct MaterialSpan {
             evaluateStackRow(stack, first, end, rx + begin, ry, last - begin, nullptr,
                              {r + begin, g + begin, b + begin, a + begin});
         }
-        for (float* const channel : {r, g, b, a}) {
-            std::fill(channel, channel + begin, 0.0f);
-            std::fill(channel + std::max(begin, last), channel + count, 0.0f);
-        }
-        for (float* const o : {r, g, b, a}) {
-            std::uint32_t k = begin;
-            for (; k + 4 <= last; k += 4)
-                _mm_storeu_ps(o + k, coveredLanes(_mm_loadu_ps(o + k), _mm_loadu_ps(coverage + k)));
-            for (; k < last; ++k)
-                o[k] = coverage[k] > 0.0f ? o[k] * coverage[k] : 0.0f;
-        }
+        Detail::clearChannels(channels, 0, begin);
+        Detail::clearChannels(channels, std::max(begin, last), count);
+        Detail::coverChannels(nullptr, coverage, begin, last, channels);
     }
 
     // The colours of target pixels x .. x + count - 1 of row y (count at

@@ -1191,7 +1191,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                             // keeps it), set once per triangle below.
                             // Interpolated from the first pixel of each piece of
                             // spanCapacity, as narrow spans are.
-                            for (std::uint32_t v = 0; v < varyingCount && t.rectangle == 0; ++v)
+                            for (std::uint32_t v = 0; v < varyingCount && t.rectangle == 0 && !flat; ++v)
                             {
                                 const float base = planes[3 * v];
                                 const float ddx = planes[3 * v + 1];
@@ -1204,6 +1204,18 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                                     const std::uint32_t n = std::min(spanCapacity, interpolated - piece);
                                     for (std::uint32_t k = 0; k < n; ++k)
                                         out[k] = rowValue + ddx * (dx0 + static_cast<float>(k));
+                                }
+                            }
+                            if (flat && t.rectangle == 0)
+                            {
+                                // Flat fragments read one value per varying:
+                                // the loop above's at piece 0, pixel 0.
+                                const float along =
+                                    (static_cast<float>(x) + 0.5f - t.originX) + static_cast<float>(0);
+                                for (std::uint32_t v = 0; v < varyingCount; ++v)
+                                {
+                                    const float rowValue = planes[3 * v] + planes[3 * v + 2] * dy;
+                                    scratch.varyings[v * stride] = rowValue + planes[3 * v + 1] * along;
                                 }
                             }
                             const std::size_t texelOffset = std::size_t{static_cast<std::uint32_t>(y) - y0} * tileSize +

@@ -233,6 +233,17 @@ namespace
         }
     }
 
+    /// Programmable: the bits of the four varyings at the first pixel of its
+    /// span, into that pixel of attachment 0 (RGBA32Uint).
+    void firstPixelFragment(Software::FragmentCall& call)
+    {
+        const Software::AttachmentSpan target = call.attachment(0);
+        std::uint32_t words[4];
+        for (std::uint32_t v = 0; v < 4; ++v)
+            words[v] = std::bit_cast<std::uint32_t>(call.varying(v)[0]);
+        std::memcpy(target.texel(0), words, 16);
+    }
+
     /// Emits quad (group x) of mesh buffer 0, four vertices each, as the
     /// triangles (0, 1, 2) and (1, 3, 2).
     void quadMesh(Software::MeshCall& call)
@@ -301,6 +312,9 @@ namespace
             add("Test::fullTargetMesh", Stage::Mesh, Software::renderFactory(&fullTargetMesh, {0, false}));
             add("Test::flatFoldFragment", Stage::Fragment, Software::renderFactory(&flatFoldFragment, {4, true, true}));
             add("Test::quadMesh", Stage::Mesh, Software::renderFactory(&quadMesh, {4, false}));
+            add("Test::flatFirstPixelFragment", Stage::Fragment,
+                Software::renderFactory(&firstPixelFragment, {4, true, true}));
+            add("Test::firstPixelFragment", Stage::Fragment, Software::renderFactory(&firstPixelFragment, {4, true}));
             library = Software::Library::withRegistry(registry);
         }
 
@@ -843,6 +857,52 @@ namespace
         for (std::size_t i = 0; i < direct.size(); i += 4)
             most = std::max(most, direct[i]);
         EXPECT_GT(most, 10u);
+    }
+
+    TEST_F(RenderCommandEncoderTest, FlatVaryingsAreThoseOfTheFirstPixelOfTheirSpans)
+    {
+        // One random triangle in each cell of 24 x 24 pixels (two apart, so
+        // none overlap; cells and triangles cross the tiles), with varyings
+        // from 0.25 to 4 at its corners. A flat fragment's span starts
+        // where the interpolated fragment's first span of the row starts:
+        // at those pixels both read the same bits.
+        std::mt19937 random(23);
+        std::uniform_real_distribution<double> inside(0.0, 24.0);
+        std::uniform_real_distribution<float> value(0.25f, 4.0f);
+        constexpr int width = 200;
+        constexpr int height = 130;
+        std::vector<Vertex> triangles;
+        for (int cy = 0; cy + 24 <= height; cy += 26)
+            for (int cx = 0; cx + 24 <= width; cx += 26)
+                for (int corner = 0; corner < 3; ++corner)
+                    triangles.push_back(at(cx + inside(random), cy + inside(random), width, height,
+                                           {value(random), value(random), value(random), value(random)}));
+        const auto render = [&](const char* fragment)
+        {
+            const Software::Texture target = texture(rgba32Uint, width, height);
+            const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+            const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+            encoder.setRenderPipeline(pipeline(fragment, {attachment(rgba32Uint)}));
+            draw(encoder, triangles);
+            encoder.endEncoding();
+            run(buffer);
+            std::vector<std::uint32_t> words(std::size_t{width} * height * 4);
+            EXPECT_TRUE(target.getBytes(words.data(), 0, 0, {{0, 0, 0}, {width, height, 1}}, 0, 0));
+            return words;
+        };
+        const std::vector<std::uint32_t> flat = render("Test::flatFirstPixelFragment");
+        const std::vector<std::uint32_t> interpolated = render("Test::firstPixelFragment");
+        std::size_t starts = 0;
+        for (std::size_t i = 0; i < flat.size(); i += 4)
+        {
+            if ((flat[i] | flat[i + 1] | flat[i + 2] | flat[i + 3]) == 0)
+                continue; // no flat span starts here
+            ++starts;
+            for (std::size_t v = 0; v < 4; ++v)
+                ASSERT_EQ(flat[i + v], interpolated[i + v])
+                    << "pixel (" << i / 4 % width << ", " << i / 4 / width << ") varying " << v;
+        }
+        EXPECT_GT(starts, 300u);
     }
 
     TEST_F(RenderCommandEncoderTest, LoadClearAndStoreActionsOnSlicesAndLevels)
