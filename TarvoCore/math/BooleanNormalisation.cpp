@@ -261,7 +261,9 @@ public:
             highY = std::max(highY, b.max[1]);
         }
         std::size_t const n = boxes.size();
-        side_ = static_cast<std::size_t>(std::clamp(std::ceil(std::sqrt(static_cast<double>(n))), 1.0, 1024.0));
+        // About two cells a box: traced faces, longer than a cell, then
+        // share fewer cells with each other than the cost of more entries.
+        side_ = static_cast<std::size_t>(std::clamp(std::ceil(std::sqrt(2.0 * static_cast<double>(n))), 1.0, 1024.0));
         lowX_ = lowX;
         lowY_ = lowY;
         perX_ = static_cast<double>(side_) / (highX - lowX);
