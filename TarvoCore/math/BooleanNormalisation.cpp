@@ -231,6 +231,122 @@ bool inside(Box const& b, Point const& p) noexcept {
                              static_cast<int>(p[1] >= b.min[1]) & static_cast<int>(p[1] <= b.max[1]));
 }
 
+// The contours' boxes by the cells of a side × side grid over their extent,
+// each listed in every cell it covers: the boxes that may hold a sample
+// are those of its cell. A box holds a point only where the point's column
+// and row lie between those of the box's corners, the cells being worked
+// out by one monotone function of the coordinate (a difference, a product
+// with a positive number, a conversion that rounds down, all of which keep
+// the order of their arguments), so that its cell lists every box holding
+// it. Unbuilt where a box has a non-finite corner, where the extent has no
+// width or height, or where the large boxes would fill too many cells.
+class NestingGrid {
+public:
+    explicit NestingGrid(std::span<Box const> boxes) {
+        double lowX = std::numeric_limits<double>::infinity();
+        double lowY = lowX;
+        double highX = -lowX;
+        double highY = -lowX;
+        for (Box const& b : boxes) {
+            if (b.empty()) {
+                continue;
+            }
+            if (!std::isfinite(b.min[0]) || !std::isfinite(b.min[1]) || !std::isfinite(b.max[0]) ||
+                !std::isfinite(b.max[1])) {
+                return;
+            }
+            lowX = std::min(lowX, b.min[0]);
+            lowY = std::min(lowY, b.min[1]);
+            highX = std::max(highX, b.max[0]);
+            highY = std::max(highY, b.max[1]);
+        }
+        std::size_t const n = boxes.size();
+        // About two cells a box: traced faces, longer than a cell, then
+        // share fewer cells with each other than the cost of more entries.
+        side_ = static_cast<std::size_t>(std::clamp(std::ceil(std::sqrt(2.0 * static_cast<double>(n))), 1.0, 1024.0));
+        lowX_ = lowX;
+        lowY_ = lowY;
+        perX_ = static_cast<double>(side_) / (highX - lowX);
+        perY_ = static_cast<double>(side_) / (highY - lowY);
+        if (!(perX_ > 0.0) || !std::isfinite(perX_) || !(perY_ > 0.0) || !std::isfinite(perY_)) {
+            return;
+        }
+        start_.assign(side_ * side_ + 1, 0);
+        std::size_t const limit = 8 * n + 2 * side_ * side_;
+        std::size_t entries = 0;
+        for (Box const& b : boxes) {
+            if (b.empty()) {
+                continue;
+            }
+            std::size_t const x0 = column(b.min[0]);
+            std::size_t const x1 = column(b.max[0]);
+            std::size_t const y0 = row(b.min[1]);
+            std::size_t const y1 = row(b.max[1]);
+            entries += (x1 - x0 + 1) * (y1 - y0 + 1);
+            if (entries > limit) {
+                start_.clear();
+                return;
+            }
+            for (std::size_t y = y0; y <= y1; ++y) {
+                for (std::size_t x = x0; x <= x1; ++x) {
+                    ++start_[y * side_ + x + 1];
+                }
+            }
+        }
+        for (std::size_t k = 1; k < start_.size(); ++k) {
+            start_[k] += start_[k - 1];
+        }
+        listed_.resize(start_.back());
+        std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            Box const& b = boxes[i];
+            if (b.empty()) {
+                continue;
+            }
+            std::size_t const x0 = column(b.min[0]);
+            std::size_t const x1 = column(b.max[0]);
+            std::size_t const y0 = row(b.min[1]);
+            std::size_t const y1 = row(b.max[1]);
+            for (std::size_t y = y0; y <= y1; ++y) {
+                for (std::size_t x = x0; x <= x1; ++x) {
+                    listed_[fill[y * side_ + x]++] = i;
+                }
+            }
+        }
+    }
+
+    [[nodiscard]] bool built() const noexcept { return !start_.empty(); }
+
+    // The boxes listed in p's cell (the edge cell nearest it where p lies
+    // beyond the extent, the first for a NaN).
+    [[nodiscard]] std::span<std::uint32_t const> at(Point const& p) const noexcept {
+        std::size_t const cell = row(p[1]) * side_ + column(p[0]);
+        return std::span<std::uint32_t const>(listed_).subspan(start_[cell], start_[cell + 1] - start_[cell]);
+    }
+
+private:
+    // Through signed integers, which convert each way in one instruction:
+    // q, where converted, lies in (0, side - 1), far below 2^53.
+    [[nodiscard]] std::size_t band(double v, double low, double per) const noexcept {
+        double const q = (v - low) * per;
+        if (!(q > 0.0)) {
+            return 0;
+        }
+        auto const last = static_cast<std::int64_t>(side_ - 1);
+        return q >= static_cast<double>(last) ? side_ - 1 : static_cast<std::size_t>(static_cast<std::int64_t>(q));
+    }
+    [[nodiscard]] std::size_t column(double x) const noexcept { return band(x, lowX_, perX_); }
+    [[nodiscard]] std::size_t row(double y) const noexcept { return band(y, lowY_, perY_); }
+
+    std::size_t side_ = 0;
+    double lowX_ = 0.0;
+    double lowY_ = 0.0;
+    double perX_ = 0.0;
+    double perY_ = 0.0;
+    std::vector<std::uint32_t> start_; // per cell, its first entry in listed_; the count at the end
+    std::vector<std::uint32_t> listed_;
+};
+
 double widthOf(Box const& b) noexcept { return b.empty() ? 0.0 : b.width(); }
 double heightOf(Box const& b) noexcept { return b.empty() ? 0.0 : b.height(); }
 
@@ -455,6 +571,11 @@ void rotateToStart(Contour& c) {
 } // namespace
 
 std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, std::span<PathInput const> inputs) {
+    return Detail::normalize(std::move(contours), tolerance, inputs, Detail::NestingSearch::grid);
+}
+
+std::vector<Contour> Detail::normalize(std::vector<Contour> contours, double tolerance,
+                                       std::span<PathInput const> inputs, NestingSearch search) {
     // Each contour's bounds and area, worked out once for the slivers, the
     // nesting and the orientation.
     std::vector<Box> boxes;
@@ -512,11 +633,30 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
     std::vector<std::uint32_t> probes(n, 0);
     std::vector<EdgeRows> rows(n);
     std::vector<std::uint8_t> noRows(n, 0);
-    Arrangement::BoxIndex const index(boxes);
+    // Which contours a sample may lie in, through the grid where it is
+    // built, else the box index. Either way every contour whose box holds
+    // the sample is among them; the others fail the box test below. The
+    // depth counts them, and each contour meets its samples in the order of
+    // i either way, so that its rows are made at the same sample: the
+    // depths come out the same whichever is asked, and in whatever order.
+    std::optional<NestingGrid> grid;
+    if (search == Detail::NestingSearch::grid) {
+        grid.emplace(boxes);
+    }
+    std::optional<Arrangement::BoxIndex> index;
+    if (!grid || !grid->built()) {
+        index.emplace(boxes);
+    }
     std::vector<std::uint32_t> candidates;
     for (std::size_t i = 0; i < n; ++i) {
-        index.candidates(samples[i], candidates);
-        for (std::uint32_t const k : candidates) {
+        std::span<std::uint32_t const> found;
+        if (index) {
+            index->candidates(samples[i], candidates);
+            found = candidates;
+        } else {
+            found = grid->at(samples[i]);
+        }
+        for (std::uint32_t const k : found) {
             if (k == i || !inside(boxes[k], samples[i])) {
                 continue;
             }

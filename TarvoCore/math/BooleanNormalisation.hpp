@@ -17,6 +17,7 @@
 #include "TarvoCore/math/Contour.hpp"
 #include "TarvoCore/math/PathInput.hpp"
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -24,5 +25,18 @@ namespace TarvoCore::Foundation::Path::Boolean {
 
 [[nodiscard]] std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance,
                                              std::span<PathInput const> inputs);
+
+namespace Detail {
+
+// How normalize finds the contours each contour's sample may lie in, for
+// the nesting depth: through a grid of their boxes of its own where that
+// serves (what normalize above does), or always through the arrangement's
+// box index. Both give the same contours, bit for bit.
+enum class NestingSearch : std::uint8_t { grid, boxIndex };
+
+[[nodiscard]] std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance,
+                                             std::span<PathInput const> inputs, NestingSearch search);
+
+} // namespace Detail
 
 } // namespace TarvoCore::Foundation::Path::Boolean

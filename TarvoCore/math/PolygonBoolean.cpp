@@ -1047,12 +1047,33 @@ bool Tracer::windings() {
     };
     // With one or two contours, a ray or two read every edge in order
     // faster than the rows are filled; a row holds every edge the ray at its
-    // height can cross, in the same order. The rows are counted either way:
-    // too many entries refuse the path.
+    // height can cross, in the same order. The rows are counted either way
+    // (for a scan, unless bounded as below): too many entries refuse the
+    // path.
     bool const scan = contourStart_.size() <= 3;
     std::vector<std::uint32_t> rowStart(scan ? 0 : rowCount + 1, 0);
+    // A scan fills no rows, and its count is known to stay within the
+    // limit where the edges' heights are small enough: an edge spans b - a
+    // + 1 rows, and b - a lies below (its height) / rowHeight + 1 + 1e-11
+    // (the clamps only narrow the span, and the bands' quotients, of
+    // differences from `lowest` no larger than rowCount · rowHeight, round
+    // by far less than 1e-11 where rowCount is at most 4096), so that the
+    // entries stay below (the heights' sum) / rowHeight + 2.000001 ·
+    // edgeCount. The sum as added up here and its quotient lie within a
+    // millionth of the exact ones (with fewer than 2^28 edges), so that a
+    // quotient below 13 · edgeCount keeps the entries below 15.00002 ·
+    // edgeCount, within the limit. Any doubt (no height, a NaN) counts.
+    bool countRows = true;
+    if (scan && edgeCount < (std::size_t{1} << 28)) {
+        double heights = 0.0;
+        for (GraphEdge const& e : edges_) {
+            heights += std::fabs(nodes_[e.to][1] - nodes_[e.from][1]);
+        }
+        countRows = !(heights / rowHeight < 13.0 * static_cast<double>(edgeCount));
+    }
     std::size_t entries = 0;
-    for (GraphEdge const& e : edges_) {
+    for (std::size_t k = 0; countRows && k < edgeCount; ++k) {
+        GraphEdge const& e = edges_[k];
         auto const [a, b] = rowsOf(e);
         entries += b - a + 1;
         if (entries > 16 * edgeCount + rowCount) {

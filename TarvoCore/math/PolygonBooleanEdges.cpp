@@ -757,7 +757,10 @@ std::uint32_t Tracer::turnIn(Rays const& rays, std::size_t degree, std::uint32_t
         return none;
     }
     for (std::size_t tries = 1; tries < degree; ++tries) {
-        std::uint32_t const h = rays[(back + degree - tries) % degree].halfEdge;
+        // (back + degree - tries) % degree, without the division: the sum
+        // lies in (back, back + degree), below twice the degree.
+        std::size_t const at = back + degree - tries;
+        std::uint32_t const h = rays[at >= degree ? at - degree : at].halfEdge;
         if (selected(h)) {
             return h;
         }

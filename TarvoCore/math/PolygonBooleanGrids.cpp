@@ -160,6 +160,22 @@ void Tracer::closeLines(Crossing const& k, std::vector<std::uint32_t>& out) cons
     if (count == 0) {
         return;
     }
+    // One near line, without curves' pieces: it is in each partner list
+    // once, so that the lists need not be read. It comes within `clear` of
+    // the crossing, which lies on both lines to far less than a tolerance,
+    // so that its box comes within about 5 tolerances of theirs in x and in
+    // y (beyond() passes nothing farther than twice the reach outside the
+    // box), within the sweep's reach: the sweep met it with each of them,
+    // once, and meet lists every pair it meets apart in the contours in
+    // near_ (only the pieces' pairs go elsewhere), while neighbours are
+    // listed as such and never in near_ (nor is a line both neighbours of
+    // another: contours have three lines or more). The lists then give the
+    // line once for the first line and once for the second.
+    if (count == 1 && arcOfLine_.empty()) {
+        out.push_back(near[0]);
+        out.push_back(near[0]);
+        return;
+    }
     for (std::uint32_t const own : {k.first, k.second}) {
         std::span<std::uint32_t const> const list = partners(own);
         for (std::uint32_t const p : list) {

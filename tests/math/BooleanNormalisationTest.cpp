@@ -1,5 +1,6 @@
 #include "TarvoCore/math/BooleanNormalisation.hpp"
 
+#include "TarvoCore/math/PolygonBoolean.hpp"
 #include "TarvoCore/math/Resolution.hpp"
 
 #include "PathTestShapes.hpp"
@@ -7,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -92,6 +97,107 @@ TEST(BooleanNormalisation, NestingReadsSlantedEdgesRunningEitherWay) {
                 EXPECT_NEAR(out[0].area(), 200.0, 1e-12) << c.where << (clockwise ? ", clockwise" : "") << ", from " << start;
                 EXPECT_NEAR(out[1].area(), -4.0, 1e-12) << c.where << (clockwise ? ", clockwise" : "") << ", from " << start;
             }
+        }
+    }
+}
+
+// The boundary of a polygon through `count` random points in [0, 100)², filled
+// even-odd, as the arrangement traces it: many faces side by side, some
+// inside others.
+std::vector<Contour> tracedSelfCrossing(std::size_t count, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> at(0.0, 100.0);
+    std::vector<Point> points;
+    for (std::size_t i = 0; i < count; ++i) {
+        points.push_back(Point{at(rng), at(rng)});
+    }
+    std::vector<Path::Subpath> const operand{polygon(points)};
+    Path::PathInput const input(operand);
+    std::vector<std::vector<Contour>> contours{
+        Path::resolve(input, 0, Path::ResolveOptions{Path::defaultRelativeTolerance, true, true}).first};
+    Path::Box box;
+    for (Contour const& c : contours[0]) {
+        box.unite(c.bounds());
+    }
+    std::vector<Path::FillRule> const rules{Path::FillRule::EvenOdd};
+    std::vector<Path::Boolean::Mode> const modes{Path::Boolean::Mode::Unite};
+    return Path::Boolean::Detail::traceArrangement(contours, rules, modes, box.extent() * 0x1p-20, box).contours;
+}
+
+// `nested` squares inside one another round (0, 0)–(100, 100), and a
+// `count` × `count` lattice of unit squares inside the innermost.
+std::vector<Contour> nestedSquares(int nested, int count) {
+    std::vector<Contour> out;
+    for (int k = 0; k < nested; ++k) {
+        out.push_back(square(k, k, 100 - k, 100 - k));
+    }
+    double const step = (100.0 - 2.0 * nested) / count;
+    for (int i = 0; i < count; ++i) {
+        for (int j = 0; j < count; ++j) {
+            double const x = nested + i * step + 0.25 * step;
+            double const y = nested + j * step + 0.25 * step;
+            out.push_back(square(x, y, x + 0.5 * step, y + 0.5 * step));
+        }
+    }
+    return out;
+}
+
+// Contours equal bit for bit (the same edges, points, sources and ranges).
+bool sameBits(std::vector<Contour> const& x, std::vector<Contour> const& y) {
+    auto const bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    if (x.size() != y.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i].closed != y[i].closed || x[i].edges.size() != y[i].edges.size()) {
+            return false;
+        }
+        for (std::size_t k = 0; k < x[i].edges.size(); ++k) {
+            Edge const& a = x[i].edges[k];
+            Edge const& b = y[i].edges[k];
+            if (a.curve.degree != b.curve.degree || !(a.origin == b.origin) || bits(a.range[0]) != bits(b.range[0]) ||
+                bits(a.range[1]) != bits(b.range[1])) {
+                return false;
+            }
+            for (std::size_t p = 0; p < a.curve.points.size(); ++p) {
+                if (bits(a.curve.points[p][0]) != bits(b.curve.points[p][0]) ||
+                    bits(a.curve.points[p][1]) != bits(b.curve.points[p][1])) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The nesting depths found through the contours' grid are those the box
+// index finds: the same contours come out, bit for bit, oriented alike.
+TEST(BooleanNormalisation, NestingThroughTheGridMatchesTheBoxIndex) {
+    namespace Detail = Path::Boolean::Detail;
+    struct Case {
+        std::vector<Contour> contours;
+        std::string what;
+        int holes; // the clockwise contours, counted by hand (-1: not counted)
+    };
+    std::vector<Case> cases;
+    cases.push_back({nestedSquares(3, 12), "3 squares round a lattice of 144 (the big boxes fill every cell)", 1 + 144});
+    cases.push_back({nestedSquares(12, 2), "12 squares round 4 (too many cells for the grid: the index answers)", 6});
+    cases.push_back({nestedSquares(0, 10), "a lattice alone", 0});
+    for (std::uint64_t const seed : {5u, 11u}) {
+        for (std::size_t const count : {40u, 150u}) {
+            cases.push_back({tracedSelfCrossing(count, seed),
+                             "a self-crossing " + std::to_string(count) + "-gon, seed " + std::to_string(seed), -1});
+        }
+    }
+    for (Case const& c : cases) {
+        std::vector<Contour> const general = Detail::normalize(c.contours, 1e-9, {}, Detail::NestingSearch::boxIndex);
+        std::vector<Contour> const fast = Detail::normalize(c.contours, 1e-9, {}, Detail::NestingSearch::grid);
+        EXPECT_TRUE(sameBits(fast, general)) << c.what;
+        EXPECT_TRUE(sameBits(Path::Boolean::normalize(c.contours, 1e-9, {}), general)) << c.what;
+        if (c.holes >= 0) {
+            EXPECT_EQ(std::count_if(fast.begin(), fast.end(), [](Contour const& x) { return x.area() < 0.0; }),
+                      c.holes)
+                << c.what;
         }
     }
 }

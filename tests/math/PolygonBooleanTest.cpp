@@ -1572,3 +1572,53 @@ TEST(PolygonBoolean, SpikesWhoseLinesCancelToTheirTipTraceAsTheArrangement) {
         }
     }
 }
+
+namespace {
+
+// `teeth` teeth `height` high side by side, the n-th tooth's base `rise` × n
+// up, over a bar below them: one contour whose edges, long or short against
+// its height, span many or few of the rows the ray that counts its windings
+// would read them by.
+Subpath comb(int teeth, double height, double rise) {
+    std::vector<Point> points;
+    for (int i = 0; i < teeth; ++i) {
+        points.push_back(Point{static_cast<double>(i), rise * i});
+        points.push_back(Point{i + 0.5, rise * i + height});
+    }
+    points.push_back(Point{static_cast<double>(teeth), rise * teeth});
+    points.push_back(Point{static_cast<double>(teeth), -5.0});
+    points.push_back(Point{0.0, -5.0});
+    return polygon(points);
+}
+
+// A single contour whose edges would fill more than 16 rows each on
+// average is left to the arrangement, however they are counted; one whose
+// edges stay short against its height is traced, as the arrangement
+// traces it.
+TEST(PolygonBoolean, ContoursWhoseEdgesFillTooManyRowsAreLeftToTheArrangement) {
+    struct Row {
+        int teeth;
+        double height;
+        double rise;
+        bool traced;
+        char const* what;
+    };
+    Row const rows[] = {
+        {400, 100.0, 0.0, false, "400 teeth the full height: each edge spans every row"},
+        {300, 100.0, 0.0, false, "300 teeth the full height"},
+        {400, 3.0, 2.0, true, "400 teeth rising in a stair: each edge spans a row or two"},
+        {40, 100.0, 0.0, true, "40 teeth the full height: few rows"},
+    };
+    for (Row const& row : rows) {
+        for (FillRule const rule : {FillRule::EvenOdd, FillRule::NonZero}) {
+            Both const both = trace(prepared({{comb(row.teeth, row.height, row.rise)}}, rule), Boolean::Mode::Unite);
+            if (row.traced) {
+                expectSame(both, row.what);
+            } else {
+                EXPECT_FALSE(both.fast.has_value()) << row.what;
+            }
+        }
+    }
+}
+
+} // namespace
