@@ -507,7 +507,7 @@ bool Tracer::windingsOfCoincident() {
         // A junction at a crossing of a (of two other lines) that split b.
         std::uint32_t crossingA = none;
         std::uint32_t crossingNode = none;
-        for (auto const [e1, e2] : {std::pair{kept, gone}, std::pair{gone, kept}}) {
+        for (auto const& [e1, e2] : {std::pair{kept, gone}, std::pair{gone, kept}}) {
             for (std::uint32_t const node : {edges_[e1].from, edges_[e1].to}) {
                 if (crossingA == none && node >= lines_.size() && splitAt(edges_[e2].line, node) &&
                     crossesAt(edges_[e1].line, node)) {
