@@ -81,6 +81,8 @@ PolygramCoverage::PolygramCoverage(PolygramShape const& record) noexcept : s(rec
     valid = frame.reachX >= 0.0f && m > 0.0f && m < 2.5f && finite(record.innerRadiusSquared) &&
             finite(record.cornerRadius) && finite(record.wedgeRadius);
     roots = makeRowConstants(frame, record.innerRadiusSquared, record.outerRadiusSquared);
+    lineStepX = std::fabs(static_cast<double>(frame.l00)) + std::fabs(static_cast<double>(frame.l01));
+    lineStepY = std::fabs(static_cast<double>(frame.l10)) + std::fabs(static_cast<double>(frame.l11));
     if (!valid) {
         return;
     }
@@ -161,14 +163,14 @@ int PolygramCoverage::sectorOf(Float2 q, int hint) const noexcept {
     return -1;
 }
 
-void PolygramCoverage::turnOf(Float2 q, float& c, float& sn, int* hint) const noexcept {
+int PolygramCoverage::turnOf(Float2 q, float& c, float& sn, int* hint) const noexcept {
     if (int const k = sectorOf(q, hint != nullptr ? *hint : -1); k >= 0) {
         if (hint != nullptr) {
             *hint = k;
         }
         c = turnCos[k];
         sn = turnSin[k];
-        return;
+        return k;
     }
     float a = std::atan2(q.y, q.x);
     if (a < 0.0f) {
@@ -177,6 +179,18 @@ void PolygramCoverage::turnOf(Float2 q, float& c, float& sn, int* hint) const no
     float const turn = -s.sectorAngle * std::floor(a / s.sectorAngle);
     c = std::cos(turn);
     sn = std::sin(turn);
+    return -1;
+}
+
+// The turns of distinct sectors differ by at least 2 pi / turnCapacity, so
+// no two of them share both their cosine and sine.
+int PolygramCoverage::sectorOfTurn(float c, float sn) const noexcept {
+    for (int k = 0; k < turnCount; ++k) {
+        if (turnCos[k] == c && turnSin[k] == sn) {
+            return k;
+        }
+    }
+    return -1;
 }
 
 float PolygramCoverage::distanceInSector(float x, float y) const noexcept {
@@ -200,7 +214,7 @@ float PolygramCoverage::distanceInSector(float x, float y) const noexcept {
 Float2 PolygramCoverage::fold(Float2 q) const noexcept {
     float c = 1.0f;
     float sn = 0.0f;
-    turnOf(q, c, sn);
+    static_cast<void>(turnOf(q, c, sn));
     return foldBy(q, c, sn);
 }
 
@@ -232,7 +246,7 @@ float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, b
     // folded on their own.
     float c = 1.0f;
     float sn = 0.0f;
-    turnOf(qc, c, sn, hint);
+    int const sector = turnOf(qc, c, sn, hint);
     if (bounded) {
         Float2 const r = foldBy(qc, c, sn);
         float const dc = distanceInSector(r.x, r.y);
@@ -263,7 +277,7 @@ float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, b
         }
     }
     if (byRows && pie.kind == ShapePieKind::Full) {
-        return rowSampled(x, y, c, sn, tests);
+        return rowSampled(x, y, c, sn, tests, sector);
     }
     return sampleFraction(frame, x, y, [&](Float2 q) { return sampleInside(q, c, sn); });
 }
@@ -284,13 +298,16 @@ bool PolygramCoverage::sampleInside(Float2 q, float c, float sn) const noexcept 
     return distanceInSector(r.x, r.y) <= 0.0f;
 }
 
-float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, float sn,
-                                   LineTests* tests) const noexcept {
+float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, float sn, LineTests* tests,
+                                   int sector) const noexcept {
     // The samples that the centre's rotation takes into the first sector and
     // that fall beside the straight part of the edge are decided by the line
     // alone, with the arithmetic of sampleInside and distanceInSector, and
     // without branches; the rest go through sampleInside one by one.
-    if (int const counted = lineCount(x, y, c, sn, tests); counted >= 0) {
+    if (sector < 0) {
+        sector = sectorOfTurn(c, sn);
+    }
+    if (int const counted = lineCount(x, y, c, sn, tests, sector); counted >= 0) {
         return static_cast<float>(counted) / sampleCount;
     }
     PolygramLanes const p{frame.l00, frame.l01, frame.l10, frame.l11, c, sn, sectorCos, sectorSin, halfCos,
@@ -300,24 +317,22 @@ float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, floa
     Lanes::SamplePoint rest[across * down];
     int restCount = 0;
     int inside = polygramLineSamples(p, o, rest, restCount);
-    inside += restSamples(c, sn, rest, restCount);
+    inside += restSamples(c, sn, rest, restCount, sector);
     for (int k = 0; k < restCount; ++k) {
         inside += sampleInside({rest[k].x, rest[k].y}, c, sn) ? 1 : 0;
     }
     return static_cast<float>(inside) / sampleCount;
 }
 
-int PolygramCoverage::restSamples(float c, float sn, Lanes::SamplePoint* rest, int& restCount) const noexcept {
+int PolygramCoverage::restSamples(float c, float sn, Lanes::SamplePoint* rest, int& restCount,
+                                  int sector) const noexcept {
     // The centre's sector, whose neighbours hold the samples that its
     // rotation does not take into the first sector.
     if (restCount == 0) {
         return 0;
     }
-    int k = 0;
-    while (k < turnCount && (turnCos[k] != c || turnSin[k] != sn)) {
-        ++k;
-    }
-    if (k >= turnCount) {
+    int const k = sector >= 0 ? sector : sectorOfTurn(c, sn);
+    if (k < 0) {
         return 0;
     }
     Lanes::PolygramRest p{};
@@ -441,16 +456,16 @@ void PolygramCoverage::makeLineRotations() noexcept {
     lineRotations = std::move(made);
 }
 
-int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float sn, LineTests* tests) const noexcept {
+int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float sn, LineTests* tests,
+                                int sector) const noexcept {
     std::int64_t const dx = x - frame.kx;
     std::int64_t const dy = y - frame.ky;
     // Offsets the float path holds exactly.
     if (dx < -rowReach || dx > rowReach || dy < -rowReach || dy > rowReach) {
         return -1;
     }
-    double const l00 = frame.l00, l01 = frame.l01, l10 = frame.l10, l11 = frame.l11;
-    double const offsets = (std::fabs(static_cast<double>(dx)) + 2.0) * (std::fabs(l00) + std::fabs(l01)) +
-                           (std::fabs(static_cast<double>(dy)) + 2.0) * (std::fabs(l10) + std::fabs(l11));
+    double const offsets = (std::fabs(static_cast<double>(dx)) + 2.0) * lineStepX +
+                           (std::fabs(static_cast<double>(dy)) + 2.0) * lineStepY;
     double const size = 2.0 * offsets + std::fabs(s.cornerEnd.x) + std::fabs(s.cornerEnd.y) +
                         std::fabs(s.wedgeStart.x) + std::fabs(s.wedgeStart.y);
     double const e = 2e-5 * (1.0 + size);
@@ -460,16 +475,13 @@ int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float s
     // The sector's rotation made with the coverage, else the one kept.
     LineRotation const* made = nullptr;
     if (lineRotations != nullptr) {
-        for (int k = 0; k < turnCount; ++k) {
-            if (turnCos[k] == c && turnSin[k] == sn) {
-                made = &lineRotations[k];
-                break;
-            }
+        if (int const k = sector >= 0 ? sector : sectorOfTurn(c, sn); k >= 0) {
+            made = &lineRotations[k];
         }
     }
     if (made == nullptr && tests == nullptr) {
         LineTests own;
-        return lineCount(x, y, c, sn, &own);
+        return lineCount(x, y, c, sn, &own, sector);
     }
     LineRotation* kept = made == nullptr ? &tests->of(*this, c, sn) : nullptr;
     LineRotation const& t = made != nullptr ? *made : *kept;
@@ -509,12 +521,19 @@ int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float s
     if (windows.open == 0) {
         return inside;
     }
-    SampleOffsets const o(frame, x, y);
+    // The open samples' offsets, placed as SampleOffsets places them.
+    float const fx = static_cast<float>(dx);
+    float const fy = static_cast<float>(dy);
     for (int j = 0; j < down; ++j) {
-        float const rowX = o.y[j] * frame.l10;
-        float const rowY = o.y[j] * frame.l11;
+        if (windows.first[j] >= windows.end[j]) {
+            continue;
+        }
+        float const oy = (fy + (static_cast<float>(j) + 0.5f) / static_cast<float>(down)) - frame.fy;
+        float const rowX = oy * frame.l10;
+        float const rowY = oy * frame.l11;
         for (int i = windows.first[j]; i < windows.end[j]; ++i) {
-            inside += sampleInside({o.x[i] * frame.l00 + rowX, o.x[i] * frame.l01 + rowY}, c, sn) ? 1 : 0;
+            float const ox = (fx + (static_cast<float>(i) + 0.5f) / static_cast<float>(across)) - frame.fx;
+            inside += sampleInside({ox * frame.l00 + rowX, ox * frame.l01 + rowY}, c, sn) ? 1 : 0;
         }
     }
     return inside;
@@ -599,7 +618,7 @@ void PolygramCoverage::span(std::int64_t y, std::int64_t first, std::int64_t end
                 // Pixels beside the edge go straight to their samples.
                 for (unsigned each = bits >> lanes & wanted & ~decided; each != 0; each &= each - 1u) {
                     int const l = std::countr_zero(each);
-                    values[l] = rowSampled(x + l, y, turnCos[k], turnSin[k], &tests);
+                    values[l] = rowSampled(x + l, y, turnCos[k], turnSin[k], &tests, k);
                     decided |= 1u << l;
                 }
             };

@@ -341,6 +341,10 @@ float RectangleCoverage::separableFraction(std::int64_t x, SeparableRows const& 
         inX[i] = std::fabs(ux[i]) <= 1.0f;
         columns += inX[i] ? 1 : 0;
     }
+    // Rows that test no corner pass every column the box holds.
+    if (rows.cornerless) {
+        return static_cast<float>(rows.plain * columns) / sampleCount;
+    }
     // For rows whose tested corners are circular arcs, the columns W at a
     // time: the scalar arithmetic lane by lane.
     std::int32_t columnIn[across];

@@ -246,24 +246,29 @@ private:
     // Whether a sample is covered, taken into the first sector by the
     // rotation (c, sn) when that lands it there, else folded.
     [[nodiscard]] bool sampleInside(Float2 q, float c, float sn) const noexcept;
-    // The covered fraction of a pixel with a full pie, row by row.
-    [[nodiscard]] float rowSampled(std::int64_t x, std::int64_t y, float c, float sn,
-                                   LineTests* tests = nullptr) const noexcept;
+    // The covered fraction of a pixel with a full pie, row by row. sector:
+    // the k whose turnCos[k], turnSin[k] are (c, sn) when known, else -1.
+    [[nodiscard]] float rowSampled(std::int64_t x, std::int64_t y, float c, float sn, LineTests* tests = nullptr,
+                                   int sector = -1) const noexcept;
     // How many samples of a pixel with a full pie are covered, when the
     // rotation (c, sn) takes all of them into the first sector beside the
     // straight part of the edge with room to spare: the line's exact
     // values across the pixel then decide all samples but those on it,
     // which are tested one by one. -1 when that is not known. tests: the
     // values kept from a pixel before (remade when of another rotation).
-    [[nodiscard]] int lineCount(std::int64_t x, std::int64_t y, float c, float sn,
-                                LineTests* tests) const noexcept;
+    // sector: as rowSampled's.
+    [[nodiscard]] int lineCount(std::int64_t x, std::int64_t y, float c, float sn, LineTests* tests,
+                                int sector = -1) const noexcept;
+    // The sector k whose turnCos[k], turnSin[k] are (c, sn), or -1.
+    [[nodiscard]] int sectorOfTurn(float c, float sn) const noexcept;
     // lineRotations for every sector, when there is room for them.
     void makeLineRotations() noexcept;
     // Of the samples that rowSampled's lanes leave (rest, restCount), the
     // covered ones that the rotation (c, sn) or a neighbouring sector's
     // decides without a curve, counted; the others are moved to the front
-    // of rest and counted in restCount.
-    [[nodiscard]] int restSamples(float c, float sn, Lanes::SamplePoint* rest, int& restCount) const noexcept;
+    // of rest and counted in restCount. sector: as rowSampled's.
+    [[nodiscard]] int restSamples(float c, float sn, Lanes::SamplePoint* rest, int& restCount,
+                                  int sector = -1) const noexcept;
     [[nodiscard]] float distanceInSector(float x, float y) const noexcept;
     // at(x, y) for x in [first, end), into out[x - first]: the pixels whose
     // centres decide them found several at a time, the rest one by one.
@@ -273,8 +278,9 @@ private:
     [[nodiscard]] Float2 foldBy(Float2 q, float c, float sn) const noexcept;
     // The rotation (c, sn) that takes q towards the first sector: the
     // turn of -sectorAngle * floor(angle / sectorAngle), angle the float
-    // atan2 of q in [0, 2 pi).
-    void turnOf(Float2 q, float& c, float& sn, int* hint = nullptr) const noexcept;
+    // atan2 of q in [0, 2 pi). Gives the sector whose turnCos, turnSin it
+    // took, or -1 when it worked the turn out from the angle.
+    [[nodiscard]] int turnOf(Float2 q, float& c, float& sn, int* hint = nullptr) const noexcept;
     // The sector k = floor(angle / sectorAngle) that the float arithmetic
     // of turnOf finds for q, when q lies so far inside it (in exact
     // arithmetic) that no rounding of that arithmetic can move it out;
@@ -298,6 +304,9 @@ private:
     double boundX[turnCapacity + 1] = {};
     double boundY[turnCapacity + 1] = {};
     bool fullInside = false;
+    // The frame's sums |l00| + |l01| and |l10| + |l11| that bound the
+    // shape-space steps of lineCount's sample offsets.
+    double lineStepX = 0.0, lineStepY = 0.0;
     RowConstants roots;
     bool valid = false;
     // lineCount's values of each sector's rotation (turnCount of them),
