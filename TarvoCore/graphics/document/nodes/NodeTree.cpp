@@ -30,6 +30,8 @@ typename NodeTree<Backend>::Locked NodeTree<Backend>::lock() const {
 template <typename Backend>
 typename NodeTree<Backend>::Sequence NodeTree<Backend>::sequenceAt(Locator::IndexPath const& path) {
     Sequence sequence;
+    // One allocation for the whole path instead of one per growth.
+    sequence.reserve(path.size());
     NodeList<Node<Backend>>* level = &roots;
     for (std::size_t const index : path) {
         if (index >= level->size()) {
