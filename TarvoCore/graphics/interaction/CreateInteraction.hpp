@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -174,6 +175,9 @@ public:
             return *shapes;
         };
         const auto controller = this->documentController.lock();
+        // Every begin below selects what it inserted, which replaces the
+        // reshape the insertion's rebase would make of the old selection.
+        const HeldReshapes held(this->selectionTracker.lock());
 
         if (holdsOneMaskGroup(holders)) {
             if (const IndexPath at = makeInsertionPathInMaskGroup(holders, selectedShapes()); !at.empty()) {
@@ -533,6 +537,29 @@ protected:
     void clearSnappingFeedback() { this->snappingController.lock()->resetIndicators(false); }
 
 private:
+    // Holds the selection's insertion reshapes for its length (see
+    // SelectionTracker::holdReshapes); the end pays one still owed.
+    class HeldReshapes {
+    public:
+        explicit HeldReshapes(std::shared_ptr<Support::SelectionTracker<Backend, DocumentController>> tracker) noexcept
+            : tracker_(std::move(tracker)) {
+            tracker_->holdReshapes();
+        }
+        HeldReshapes(const HeldReshapes&) = delete;
+        HeldReshapes& operator=(const HeldReshapes&) = delete;
+        ~HeldReshapes() {
+            // The caller keeps the document controller locked across the
+            // hold, so the owed reshape can only fail for memory.
+            try {
+                tracker_->releaseReshapes();
+            } catch (...) {
+            }
+        }
+
+    private:
+        std::shared_ptr<Support::SelectionTracker<Backend, DocumentController>> tracker_;
+    };
+
     // The key of the page (one index) or page layer at the path; 0 for none.
     [[nodiscard]] Key keyAt(const IndexPath& path) const {
         const auto controller = this->documentController.lock();

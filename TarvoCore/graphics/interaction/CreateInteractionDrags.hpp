@@ -85,12 +85,15 @@ TransformScaleResponse CreateInteraction<Backend, DocumentController>::transform
     if (!create) {
         return {};
     }
-    const IndexPath path = createPath();
+    // The one path of the layer being made, kept in the list the snap and
+    // the step take.
+    IndexPathList paths;
+    paths.push_back(createPath());
+    const IndexPath& path = paths.front();
     if (path.empty()) {
         return {};
     }
     // The snap leaves out the layer being made, which the step then moves.
-    const IndexPathList paths{path};
     const Vector2 s = this->snappingController.lock()->snapAt(this->documentPlanePoint(location), {}, paths, {});
     Create& c = *create;
     Vector2 v = s - c.anchor;
@@ -146,14 +149,14 @@ TransformTranslateResponse CreateInteraction<Backend, DocumentController>::trans
     if (!create) {
         return {};
     }
-    const IndexPath path = createPath();
-    if (path.empty()) {
+    IndexPathList paths;
+    paths.push_back(createPath());
+    if (paths.front().empty()) {
         return {};
     }
     Create& c = *create;
     const Vector2 d = this->documentPlanePoint(location);
     const std::array<Vector2, 2> moving{d, d + (c.anchor - c.end)};
-    const IndexPathList paths{path};
     const Vector2 s = this->snappingController.lock()->snapAt(d, moving, paths, {});
     const Vector2 step = s - c.end;
     c.anchor = c.anchor + step;

@@ -26,9 +26,25 @@ using Detail::isApproximatelyZero;
 [[nodiscard]] double length(Point a) noexcept { return std::hypot(a[0], a[1]); }
 
 // The zone with origin O and axes X and Y in the plane: the identity with
-// those rows, written whole.
-[[nodiscard]] Matrix4 zoneMatrix(Point origin, Point x, Point y) noexcept {
-    return Matrix4{{x[0], x[1], 0.0, 0.0, y[0], y[1], 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, origin[0], origin[1], 0.0, 1.0}};
+// those rows, written whole into the zone's own matrix.
+void writeZone(Matrix4& zone, Point origin, Point x, Point y) noexcept {
+    double* const e = zone.elements;
+    e[0] = x[0];
+    e[1] = x[1];
+    e[2] = 0.0;
+    e[3] = 0.0;
+    e[4] = y[0];
+    e[5] = y[1];
+    e[6] = 0.0;
+    e[7] = 0.0;
+    e[8] = 0.0;
+    e[9] = 0.0;
+    e[10] = 1.0;
+    e[11] = 0.0;
+    e[12] = origin[0];
+    e[13] = origin[1];
+    e[14] = 0.0;
+    e[15] = 1.0;
 }
 
 [[nodiscard]] Point unitOrZero(Point v) noexcept {
@@ -176,26 +192,26 @@ void SelectionGeometry::reshape(const Matrix4& m) {
         }
     }
     slots[number(SelectionHandle::Frame)]->matrix = m;
-    slots[number(SelectionHandle::Edge0)]->matrix = zoneMatrix(t - V, A, V);
-    slots[number(SelectionHandle::Edge1)]->matrix = zoneMatrix(t + a, U, B);
-    slots[number(SelectionHandle::Edge2)]->matrix = zoneMatrix(t + b, A, V);
-    slots[number(SelectionHandle::Edge3)]->matrix = zoneMatrix(t - U, U, B);
-    slots[number(SelectionHandle::Corner0)]->matrix = zoneMatrix(t - U - V, U, V);
-    slots[number(SelectionHandle::Corner1)]->matrix = zoneMatrix(t + a - V, U, V);
-    slots[number(SelectionHandle::Corner2)]->matrix = zoneMatrix(t + a + b, U, V);
-    slots[number(SelectionHandle::Corner3)]->matrix = zoneMatrix(t + b - U, U, V);
-    slots[number(SelectionHandle::Shear0)]->matrix = zoneMatrix(t - U - 2.0 * V, U, V);
-    slots[number(SelectionHandle::Shear1)]->matrix = zoneMatrix(t + a - 2.0 * V, U, V);
-    slots[number(SelectionHandle::Shear2)]->matrix = zoneMatrix(t + a + U - V, U, V);
-    slots[number(SelectionHandle::Shear3)]->matrix = zoneMatrix(t + a + b + U, U, V);
-    slots[number(SelectionHandle::Shear4)]->matrix = zoneMatrix(t + a + b + V, U, V);
-    slots[number(SelectionHandle::Shear5)]->matrix = zoneMatrix(t + b - U + V, U, V);
-    slots[number(SelectionHandle::Shear6)]->matrix = zoneMatrix(t + b - 2.0 * U, U, V);
-    slots[number(SelectionHandle::Shear7)]->matrix = zoneMatrix(t - 2.0 * U - V, U, V);
-    slots[number(SelectionHandle::Rotate0)]->matrix = zoneMatrix(t - 2.0 * U - 2.0 * V, U, V);
-    slots[number(SelectionHandle::Rotate1)]->matrix = zoneMatrix(t + a + U - 2.0 * V, U, V);
-    slots[number(SelectionHandle::Rotate2)]->matrix = zoneMatrix(t + a + b + U + V, U, V);
-    slots[number(SelectionHandle::Rotate3)]->matrix = zoneMatrix(t + b - 2.0 * U + V, U, V);
+    writeZone(slots[number(SelectionHandle::Edge0)]->matrix, t - V, A, V);
+    writeZone(slots[number(SelectionHandle::Edge1)]->matrix, t + a, U, B);
+    writeZone(slots[number(SelectionHandle::Edge2)]->matrix, t + b, A, V);
+    writeZone(slots[number(SelectionHandle::Edge3)]->matrix, t - U, U, B);
+    writeZone(slots[number(SelectionHandle::Corner0)]->matrix, t - U - V, U, V);
+    writeZone(slots[number(SelectionHandle::Corner1)]->matrix, t + a - V, U, V);
+    writeZone(slots[number(SelectionHandle::Corner2)]->matrix, t + a + b, U, V);
+    writeZone(slots[number(SelectionHandle::Corner3)]->matrix, t + b - U, U, V);
+    writeZone(slots[number(SelectionHandle::Shear0)]->matrix, t - U - 2.0 * V, U, V);
+    writeZone(slots[number(SelectionHandle::Shear1)]->matrix, t + a - 2.0 * V, U, V);
+    writeZone(slots[number(SelectionHandle::Shear2)]->matrix, t + a + U - V, U, V);
+    writeZone(slots[number(SelectionHandle::Shear3)]->matrix, t + a + b + U, U, V);
+    writeZone(slots[number(SelectionHandle::Shear4)]->matrix, t + a + b + V, U, V);
+    writeZone(slots[number(SelectionHandle::Shear5)]->matrix, t + b - U + V, U, V);
+    writeZone(slots[number(SelectionHandle::Shear6)]->matrix, t + b - 2.0 * U, U, V);
+    writeZone(slots[number(SelectionHandle::Shear7)]->matrix, t - 2.0 * U - V, U, V);
+    writeZone(slots[number(SelectionHandle::Rotate0)]->matrix, t - 2.0 * U - 2.0 * V, U, V);
+    writeZone(slots[number(SelectionHandle::Rotate1)]->matrix, t + a + U - 2.0 * V, U, V);
+    writeZone(slots[number(SelectionHandle::Rotate2)]->matrix, t + a + b + U + V, U, V);
+    writeZone(slots[number(SelectionHandle::Rotate3)]->matrix, t + b - 2.0 * U + V, U, V);
 
     // The corner zones all have the linear part (U, V), so their growth is
     // found once; the hover zones are made in corner order as before.
@@ -225,9 +241,22 @@ void SelectionGeometry::reshape(const Matrix4& m) {
         hovers[i]->matrix = grows ? grownHoverZone(corner, growth, z) : z;
     }
     // The map holds the zones of handles 1...21 and perhaps others, which
-    // take no flags.
-    for (std::uint32_t n = 1; n <= 21; ++n) {
-        applyFlags(*slots[n], n, *this);
+    // take no flags; the flag rule of applyFlags by range of numbers.
+    slots[1]->isVisible = slots[1]->isHittable = true;
+    for (std::uint32_t n = 2; n <= 5; ++n) {
+        slots[n]->isVisible = slots[n]->isHittable = isEdgeHandlesEnabled;
+    }
+    for (std::uint32_t n = 6; n <= 9; ++n) {
+        slots[n]->isVisible = slots[n]->isHittable = isCornerHandlesEnabled;
+    }
+    const bool shearVisible = isShearHandlesEnabled && constraint != SelectionConstraint::LineGuide;
+    for (std::uint32_t n = 10; n <= 17; ++n) {
+        slots[n]->isVisible = shearVisible;
+        slots[n]->isHittable = false;
+    }
+    for (std::uint32_t n = 18; n <= 21; ++n) {
+        slots[n]->isVisible = isRotateHandlesEnabled;
+        slots[n]->isHittable = false;
     }
 }
 

@@ -364,6 +364,17 @@ public:
     void rebaseForModifyAt(const IndexPath& path);
     void rebaseForDeleteAt(const IndexPath& path);
 
+    // For a caller that inserts layers and then selects anew: while reshapes
+    // are held, an insertion rebase that would reshape owes the reshape
+    // instead. The selection's reshape replaces the owed one whole (it
+    // rewrites every zone, the constraint and the reach); a selection that
+    // ends empty pays it first, as does the end of the hold.
+    void holdReshapes() noexcept { reshapesHeld = true; }
+    void releaseReshapes() {
+        reshapesHeld = false;
+        payOwedReshape();
+    }
+
     // A new tracker of strategy T holding this one's links, hover-sprite
     // switch, state and marquee; this one is left emptied.
     template <typename T>
@@ -383,6 +394,15 @@ public:
     std::optional<Marquee> marquee{};
 
 private:
+    void payOwedReshape() {
+        if (std::exchange(reshapeOwed, false)) {
+            reshape();
+        }
+    }
+
+    bool reshapesHeld = false;
+    bool reshapeOwed = false;
+
     [[nodiscard]] SelectionStatus marqueeStatus() const;
     // Sets the constraint from the actionable paths and the shear zones'
     // flags to match it.
@@ -476,11 +496,13 @@ void SelectionTracker<Backend, DocumentController>::select(const IndexPathList& 
     state.selectedKeys = keysAt(state.selectedPaths);
     lowerPendingReason(SelectionChangeReason::Select);
     if (state.selectedPaths.empty()) {
+        payOwedReshape();
         deselect();
         return;
     }
     state.actionablePaths = deriveActionablePaths();
     syncBezierEditor();
+    reshapeOwed = false;
     reshape();
 }
 
@@ -544,6 +566,8 @@ void SelectionTracker<Backend, DocumentController>::updateConstraint(const Docum
 
 template <typename Backend, typename DocumentController>
 void SelectionTracker<Backend, DocumentController>::reshape() {
+    // This reshape replaces one an insertion owes.
+    reshapeOwed = false;
     SelectionGeometry& geometry = state.geometry;
     if (state.actionablePaths.empty()) {
         geometry.clear();
@@ -749,7 +773,11 @@ void SelectionTracker<Backend, DocumentController>::rebaseForInsertAt(const Inde
         state.actionablePaths = Utility::adjustPathsForInsertion(path, state.actionablePaths);
     }
     if (affected) {
-        reshape();
+        if (reshapesHeld) {
+            reshapeOwed = true;
+        } else {
+            reshape();
+        }
     }
 }
 

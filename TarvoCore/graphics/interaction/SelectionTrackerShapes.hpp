@@ -40,6 +40,11 @@ public:
 
     [[nodiscard]] IndexPathList deriveActionablePaths() const override {
         const auto controller = this->documentController.lock();
+        if constexpr (Detail::SearchesRenderNodes<DocumentController>) {
+            if (this->state.selectedPaths.size() == 1) {
+                return singleShapePaths(*controller, this->state.selectedPaths.front());
+            }
+        }
         return Detail::selectableShapePaths(*controller, this->state.selectedPaths);
     }
 
@@ -69,6 +74,44 @@ public:
     }
 
     using SelectionTrackerPicking<Backend, DocumentController>::select;
+
+private:
+    // The selectable shapes one selected path stands for, as the general
+    // search finds them: a leaf (or a page) itself, or the shown leaf page
+    // layers but line guides in a group's subtree, walked once in pre-order,
+    // which is already the sorted order without repeats.
+    template <typename Controller>
+    [[nodiscard]] static IndexPathList singleShapePaths(const Controller& controller, const IndexPath& path) {
+        using Node = typename Controller::Node;
+        IndexPathList found;
+        const Node* node = nodeAt(controller, path);
+        if (node == nullptr) {
+            return found;
+        }
+        if (!node->isGroup()) {
+            if (Detail::isSelectable(*node)) {
+                found.push_back(path);
+            }
+            return found;
+        }
+        IndexPath walk = path;
+        collectShapes(*node, walk, found);
+        return found;
+    }
+
+    template <typename Node>
+    static void collectShapes(const Node& node, IndexPath& walk, IndexPathList& found) {
+        if (node.template layer<Data::PageLayer>() != nullptr && Detail::contentOf<Data::PageLineGuide>(node) == nullptr &&
+            !node.isGroup() && node.children.empty() && Detail::isShownNode(node) && Detail::isSelectable(node)) {
+            found.push_back(walk);
+        }
+        walk.push_back(0);
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            walk.back() = i;
+            collectShapes(node.children[i], walk, found);
+        }
+        walk.pop_back();
+    }
 };
 
 } // namespace TarvoCore::Graphics::Interaction::Support

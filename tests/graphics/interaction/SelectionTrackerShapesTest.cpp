@@ -65,6 +65,56 @@ TEST_F(SelectionTrackerShapesTest, ActionablePathsAreTheShapesOfTheSelection) {
     }
 }
 
+// One selected path takes a walk of its own; it finds what the general
+// search of the selection finds, for every node of a page mixing nested
+// groups, hidden shapes, guides, lights and empty groups, for the page and
+// for a path that names nothing.
+TEST_F(SelectionTrackerShapesTest, OneSelectedPathFindsWhatTheGeneralSearchFinds) {
+    setPage({layer(Data::PageGroup{},
+                   {layer(Data::PageRectangleShape{}), layer(Data::PageRectangleShape{}, {}, true),
+                    layer(Data::PageLineGuide{}), layer(Data::PagePointLight{}),
+                    layer(Data::PageVectorGroup{}, {layer(Data::PageStarShape{}), layer(Data::PageGroup{})}),
+                    layer(Data::PageGroup{}, {layer(Data::PagePointLight{})}), layer(Data::PageGroup{})}),
+             layer(Data::PagePointLight{}), layer(Data::PageRectangleGuide{}), layer(Data::PageLineGuide{}),
+             layer(Data::PageGroup{}, {layer(Data::PageRectangleShape{})}, true),
+             layer(Data::PageRectangleShape{}, {}, true)});
+    // Known answers first: the group's shown shapes (the hidden one, the
+    // guide and the lights left out), a light alone, a hidden leaf itself,
+    // the shown shape of a hidden group.
+    const struct {
+        IndexPath selected;
+        IndexPathList actionable;
+    } known[] = {
+        {{0, 0}, {{0, 0, 0}, {0, 0, 4, 0}}},
+        {{0, 0, 5}, {}},
+        {{0, 1}, {}},
+        {{0, 5}, {{0, 5}}},
+        {{0, 0, 2}, {{0, 0, 2}}},
+        {{0, 4}, {{0, 4, 0}}},
+    };
+    for (const auto& k : known) {
+        tracker.state.selectedPaths = IndexPathList{k.selected};
+        EXPECT_EQ(tracker.deriveActionablePaths(), k.actionable) << k.selected.size();
+    }
+    std::vector<IndexPath> every{{0}, {0, 9}, {1, 0}, {0, 0, 4, 7}};
+    for (std::size_t i = 0; i < 6; ++i) {
+        every.push_back({0, i});
+    }
+    for (std::size_t i = 0; i < 7; ++i) {
+        every.push_back({0, 0, i});
+    }
+    every.push_back({0, 0, 4, 0});
+    every.push_back({0, 0, 4, 1});
+    every.push_back({0, 0, 5, 0});
+    every.push_back({0, 4, 0});
+    for (const IndexPath& path : every) {
+        const IndexPathList selected{path};
+        tracker.state.selectedPaths = selected;
+        EXPECT_EQ(tracker.deriveActionablePaths(), Support::Detail::selectableShapePaths(controller, selected))
+            << ::testing::PrintToString(std::vector<std::size_t>(path.begin(), path.end()));
+    }
+}
+
 TEST_F(SelectionTrackerShapesTest, APointFindsTheTopmostLeaf) {
     const struct {
         Point point;

@@ -302,6 +302,99 @@ TEST_F(SelectionTrackerTest, RebasedPathsMatchTheAdjustmentsOverStepSequences) {
     }
 }
 
+// Every part of the selection the two trackers show.
+void expectSameSelection(const Tracker& got, const Tracker& expected) {
+    EXPECT_EQ(got.state.selectedPaths, expected.state.selectedPaths);
+    EXPECT_EQ(got.state.selectedKeys, expected.state.selectedKeys);
+    EXPECT_EQ(got.state.actionablePaths, expected.state.actionablePaths);
+    EXPECT_EQ(got.state.pendingChangeReason, expected.state.pendingChangeReason);
+    EXPECT_EQ(got.state.strokeReach, expected.state.strokeReach);
+    const SelectionGeometry& g = got.state.geometry;
+    const SelectionGeometry& e = expected.state.geometry;
+    EXPECT_EQ(g.constraint, e.constraint);
+    ASSERT_EQ(g.handleZones.size(), e.handleZones.size());
+    for (const auto& [handle, zone] : e.handleZones) {
+        const auto found = g.handleZones.find(handle);
+        ASSERT_NE(found, g.handleZones.end()) << static_cast<int>(handle);
+        EXPECT_EQ(found->second.matrix, zone.matrix) << static_cast<int>(handle);
+        EXPECT_EQ(found->second.isVisible, zone.isVisible) << static_cast<int>(handle);
+        EXPECT_EQ(found->second.isHittable, zone.isHittable) << static_cast<int>(handle);
+    }
+    ASSERT_EQ(g.hoverZones.size(), e.hoverZones.size());
+    for (const auto& [corner, zone] : e.hoverZones) {
+        const auto found = g.hoverZones.find(corner);
+        ASSERT_NE(found, g.hoverZones.end()) << static_cast<int>(corner);
+        EXPECT_EQ(found->second.matrix, zone.matrix) << static_cast<int>(corner);
+    }
+}
+
+// Insertion reshapes held until a new selection end as reshapes made at
+// once: the selection replaces the owed reshape whole (the nodes moved in
+// between), a selection of nothing and the end of the hold pay it, and
+// nothing is owed after the selection (the nodes moved again before the
+// hold ends).
+TEST_F(SelectionTrackerTest, HeldInsertionReshapesEndAsReshapesMadeAtOnce) {
+    enum class End { Select, SelectNothing, Release };
+    struct Case {
+        const char* name;
+        IndexPathList selected;
+        std::vector<IndexPath> inserts;
+        End end;
+        IndexPathList reselected;
+        bool moveNodes;
+    };
+    const Case cases[] = {
+        {"two insertions, then a selection", {{0, 1}}, {{0, 1}, {0, 0}}, End::Select, {{0, 0}}, true},
+        {"an insertion above a deep selection", {{0, 3, 0, 1}}, {{0, 3}}, End::Select, {{0, 1}, {0, 3}}, true},
+        {"a selection of nothing", {{0, 1}}, {{0, 1}}, End::SelectNothing, {{0, 9}}, false},
+        {"the hold ends", {{0, 0}, {0, 1}}, {{0, 0}}, End::Release, {}, false},
+        {"an insertion that reshapes nothing", {{0, 1}}, {{0, 5}}, End::Release, {}, false},
+    };
+    const auto moveNodes = [&](double by) {
+        nodeAt({0, 0})->rasterMatrix = box(10 + by, 10, 100, 50 + by);
+        nodeAt({0, 1})->rasterMatrix = box(200, by, 20 + by, 20);
+        nodeAt({0, 1})->modelMatrix = box(200, by, 20 + by, 20);
+        nodeAt({0, 3})->rasterMatrix = box(by, 0, 64, 32 + by);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        PlainTracker plain;
+        PlainTracker held;
+        for (PlainTracker* t : {&plain, &held}) {
+            t->documentController = controller;
+            t->bezierEditor = editor;
+        }
+        plain.select(c.selected);
+        held.select(c.selected);
+        held.holdReshapes();
+        for (const IndexPath& path : c.inserts) {
+            plain.rebaseForInsertAt(path);
+            held.rebaseForInsertAt(path);
+        }
+        if (c.moveNodes) {
+            moveNodes(7.0);
+        }
+        switch (c.end) {
+        case End::Select:
+        case End::SelectNothing:
+            plain.select(c.reselected);
+            held.select(c.reselected);
+            break;
+        case End::Release:
+            break;
+        }
+        if (c.moveNodes) {
+            moveNodes(13.0);
+        }
+        held.releaseReshapes();
+        expectSameSelection(held, plain);
+        if (c.end == End::Select) {
+            EXPECT_NE(held.state.geometry.zone(SelectionHandle::Frame), nullptr);
+        }
+    }
+}
+
 TEST_F(SelectionTrackerTest, ParentNodeAtIsTheNodeOfThePathWithoutItsLastIndex) {
     const IndexPath cases[] = {{0, 2, 1}, {0, 3, 0, 1}, {0, 1}, {1, 0}, {0, 9, 0}, {0, 3, 5}, {4, 0}, {0}, {}};
     for (const IndexPath& path : cases) {

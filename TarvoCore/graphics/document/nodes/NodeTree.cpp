@@ -30,6 +30,8 @@ typename NodeTree<Backend>::Locked NodeTree<Backend>::lock() const {
 template <typename Backend>
 typename NodeTree<Backend>::Sequence NodeTree<Backend>::sequenceAt(Locator::IndexPath const& path) {
     Sequence sequence;
+    // One allocation for the whole path instead of one per growth.
+    sequence.reserve(path.size());
     NodeList<Node<Backend>>* level = &roots;
     for (std::size_t const index : path) {
         if (index >= level->size()) {
@@ -389,6 +391,42 @@ void NodeTree<Backend>::reshapeDrawableSubtrees(Locator::IndexPathList const& pa
     reshapeLevels(paths.filter([](Locator::IndexPath const& path) { return !path.empty(); }), locked);
 }
 
+namespace {
+
+// The general pass below for a batch of one parent path (a run of edits
+// under one group), with the path's nodes found in one walk down: the
+// parent's model matrix from its own parent's, then the nodes reshaped
+// deepest first, which changes no node list. False, with nothing done, for
+// the empty path and for paths deeper than the walk keeps, which take the
+// general pass.
+template <typename Backend>
+[[nodiscard]] bool reshapeOneBatchedPath(NodeList<Node<Backend>>& roots, Locator::IndexPath const& path,
+                                         Renderer::Context<Backend>& context, Solver::SolverController& controller) {
+    constexpr std::size_t kept = 16;
+    std::size_t const depth = path.size();
+    if (depth == 0 || depth > kept) {
+        return false;
+    }
+    std::array<Node<Backend>*, kept> nodes{};
+    NodeList<Node<Backend>>* level = &roots;
+    for (std::size_t i = 0; i < depth; ++i) {
+        if (path[i] >= level->size()) {
+            // As the general pass: a path that does not resolve reshapes nothing.
+            return true;
+        }
+        nodes[i] = &(*level)[path[i]];
+        level = &nodes[i]->children;
+    }
+    nodes[depth - 1]->initialiseModelMatrix(controller,
+                                            depth == 1 ? Math::double4x4::identity() : nodes[depth - 2]->modelMatrix);
+    for (std::size_t i = depth; i-- > 0;) {
+        nodes[i]->reshapeDrawable(context, controller);
+    }
+    return true;
+}
+
+} // namespace
+
 template <typename Backend>
 void NodeTree<Backend>::reshapeBatchedPaths() {
     std::set<Locator::IndexPath> const batched = std::exchange(batchedPaths, {});
@@ -397,6 +435,9 @@ void NodeTree<Backend>::reshapeBatchedPaths() {
     }
     ++changeCount;
     Locked const locked = lock();
+    if (batched.size() == 1 && reshapeOneBatchedPath(roots, *batched.begin(), *locked.context, *locked.controller)) {
+        return;
+    }
     Locator::IndexPathList reshaped;
     for (Locator::IndexPath const& path : batched) {
         Sequence const sequence = sequenceAt(path);

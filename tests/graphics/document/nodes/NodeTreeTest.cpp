@@ -170,6 +170,76 @@ TEST_F(NodeTreeFixture, BatchedEditsReshapeTheirGroupOnce) {
     EXPECT_TRUE(tree.batchedPaths.empty());
 }
 
+// An edit inside a batch of one parent ends as the same edit outside a
+// batch: the parent's new transform taken up, every node's matrices, boxes
+// and flags, the recorded regions, the count and each ancestor's reshapes
+// the same, at every depth of parent.
+TEST_F(NodeTreeFixture, ABatchOfOneParentEndsAsTheUnbatchedEdit) {
+    struct Case {
+        IndexPath edited;
+        double editedX;
+        double parentScale;
+    };
+    Case const cases[] = {
+        {{0, 0, 0}, 0.25, 0.5},   // a shape in g on page 0
+        {{0, 0, 2, 0}, 0.75, 2.0}, // the shape in h inside g
+        {{0, 0}, 3.0, 1.0},       // g itself: its parent is the page
+        {{1, 0}, 8.0, 1.0},       // the shape on page 1
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "edited path of size " << c.edited.size());
+        // A fresh document for each case.
+        document = Data::Document{};
+        reshapes.clear();
+        SetUp();
+        Tree plain = makeTree();
+        Tree batched = makeTree();
+        layerAt(c.edited).transform.translate.x = Data::makeExpression(c.editedX);
+        IndexPath const parent(c.edited.begin(), c.edited.end() - 1);
+        Math::double4x4 const parentBefore = plain.nodeAt(parent)->modelMatrix;
+        if (parent.size() >= 2) {
+            layerAt(parent).transform.scale.x = Data::makeExpression(c.parentScale);
+        }
+        std::map<std::string, int> const start = reshapes;
+        std::uint64_t const plainCount = plain.changeCount;
+        plain.changes.clear();
+        plain.modifyNode(layerAt(c.edited), c.edited, false);
+        std::map<std::string, int> const afterPlain = reshapes;
+        std::uint64_t const batchedCount = batched.changeCount;
+        batched.changes.clear();
+        {
+            N::ReshapeBatch<Backend> batch(batched);
+            batched.modifyNode(layerAt(c.edited), c.edited, false);
+        }
+        EXPECT_EQ(batched.changeCount - batchedCount, plain.changeCount - plainCount);
+        EXPECT_EQ(batched.changes, plain.changes);
+        for (auto const& [name, count] : reshapes) {
+            int const before = start.contains(name) ? start.at(name) : 0;
+            int const middle = afterPlain.contains(name) ? afterPlain.at(name) : 0;
+            EXPECT_EQ(count - middle, middle - before) << name;
+        }
+        if (parent.size() >= 2 && c.parentScale != 1.0) {
+            EXPECT_NE(batched.nodeAt(parent)->modelMatrix, parentBefore) << "the parent's new scale took effect";
+        }
+        std::vector<std::pair<Node const*, Node const*>> pending;
+        for (std::size_t r = 0; r < plain.roots.size(); ++r) {
+            pending.emplace_back(&plain.roots[r], &batched.roots[r]);
+        }
+        while (!pending.empty()) {
+            auto const [expected, got] = pending.back();
+            pending.pop_back();
+            EXPECT_EQ(got->modelMatrix, expected->modelMatrix) << expected->name();
+            EXPECT_EQ(got->rasterMatrix, expected->rasterMatrix) << expected->name();
+            EXPECT_EQ(got->rasterAt(2.0), expected->rasterAt(2.0)) << expected->name();
+            EXPECT_EQ(got->flags, expected->flags) << expected->name();
+            ASSERT_EQ(got->children.size(), expected->children.size());
+            for (std::size_t i = 0; i < expected->children.size(); ++i) {
+                pending.emplace_back(&expected->children[i], &got->children[i]);
+            }
+        }
+    }
+}
+
 TEST_F(NodeTreeFixture, AKindChangeRebuildsTheNodeAndRecordsBothRegions) {
     Tree tree = makeTree();
     Data::PageLayer& a = layerAt({0, 0, 0});
