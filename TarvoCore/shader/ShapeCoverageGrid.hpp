@@ -161,6 +161,11 @@ namespace Detail {
 typedef double Doubles4 __attribute__((vector_size(4 * sizeof(double))));
 typedef std::int32_t Ints4 __attribute__((vector_size(4 * sizeof(std::int32_t))));
 
+// The lane helpers are always inlined, so their vector values never pass
+// through a call and the ABI note g++ gives for them does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 // RowWindows::floorOf lane by lane: the truncation of the positive x + 19
 // back in double, where every integer it takes is exact.
 [[nodiscard]] inline __attribute__((always_inline)) Doubles4 floorOf(Doubles4 x) noexcept {
@@ -171,6 +176,8 @@ typedef std::int32_t Ints4 __attribute__((vector_size(4 * sizeof(std::int32_t)))
 [[nodiscard]] inline __attribute__((always_inline)) Doubles4 held(Doubles4 x, Doubles4 lo, double hi) noexcept {
     return x < lo ? lo : (x > hi ? Doubles4{} + hi : x);
 }
+
+#pragma GCC diagnostic pop
 
 inline __attribute__((always_inline)) void rowCountsLanes(Affine const& v, double e, RowCounts& out) noexcept {
     constexpr double across = Lanes::across;

@@ -696,7 +696,7 @@ namespace
             run(buffer);
             const float expected[] = {1, 1, 2, 2, 2};
             for (int c = 0; c < 5; ++c)
-                for (const auto [x, y] : {std::pair{10 * c, 0}, std::pair{10 * c + 9, 9}})
+                for (const auto& [x, y] : {std::pair{10 * c, 0}, std::pair{10 * c + 9, 9}})
                     EXPECT_EQ(texelFloat(target, x, y), expected[c]) << "column " << c << " workers " << workers;
         }
         Software::setWorkerCount(0);
