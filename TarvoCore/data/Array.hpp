@@ -1,7 +1,8 @@
 #pragma once
 // The list type of the document model: the list's own identity key followed
 // by an ordered sequence of items, each owned through a deep-copying
-// ClonePtr.
+// ClonePtr. Each item has an allocation of its own (see ItemList), so an
+// insertion or erasure near the front of a long list shifts pointers only.
 //
 //   Data::Array<ClonePtr<Page>> pages;           // empty, fresh key
 //   Page& page = pages.append();                 // a new default Page at the end
@@ -13,13 +14,13 @@
 // Items are never null in a well-formed document; code that walks lists
 // still skips null items.
 
+#include "TarvoCore/data/ItemList.hpp"
 #include "TarvoCore/data/Node.hpp"
 #include "TarvoCore/foundation/ClonePtr.hpp"
 
 #include <cstddef>
 #include <initializer_list>
 #include <utility>
-#include <vector>
 
 namespace TarvoCore::Data {
 
@@ -38,11 +39,11 @@ template <typename T>
 struct Array {
     using value_type = T;
     using size_type = std::size_t;
-    using iterator = typename std::vector<T>::iterator;
-    using const_iterator = typename std::vector<T>::const_iterator;
+    using iterator = typename ItemList<T>::iterator;
+    using const_iterator = typename ItemList<T>::const_iterator;
 
     Hash::Key key = Hash::MakeKey();
-    std::vector<T> items{};
+    ItemList<T> items{};
 
     Array() noexcept = default;
     explicit Array(Hash::Key listKey) noexcept : key(listKey) {}
