@@ -153,6 +153,16 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
 
     std::shared_ptr<Allocation> Allocation::make(std::uint64_t size) noexcept
     {
+        return makeBlock(size, true);
+    }
+
+    std::shared_ptr<Allocation> Allocation::makeForOverwrite(std::uint64_t size) noexcept
+    {
+        return makeBlock(size, false);
+    }
+
+    std::shared_ptr<Allocation> Allocation::makeBlock(std::uint64_t size, bool zeroed) noexcept
+    {
         if (size == 0 || size > std::numeric_limits<std::size_t>::max() - allocationAlignment)
             return nullptr;
         const std::uint64_t bytes = classBytes(size);
@@ -162,9 +172,13 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         KeptBlocks* kept = keptBlocks(rawBytes);
         void* raw = kept != nullptr ? kept->take(rawBytes) : nullptr;
         if (raw != nullptr)
-            std::memset(raw, 0, static_cast<std::size_t>(rawBytes));
+        {
+            if (zeroed)
+                std::memset(raw, 0, static_cast<std::size_t>(rawBytes));
+        }
         else
-            raw = std::calloc(static_cast<std::size_t>(rawBytes), 1);
+            raw = zeroed ? std::calloc(static_cast<std::size_t>(rawBytes), 1)
+                         : std::malloc(static_cast<std::size_t>(rawBytes));
         if (raw == nullptr)
             return nullptr;
         try

@@ -4,7 +4,10 @@
 // Large blocks come zeroed from the system (pages are only touched when
 // written), so making a big resource costs about what calloc does. Large
 // blocks freed are kept (bounded in bytes) for the next block of their size
-// class, which is zeroed in place instead of faulted in again.
+// class, which is zeroed in place instead of faulted in again. A block made
+// for overwrite skips that zeroing (and the one of calloc): its bytes are
+// whatever the memory held, for callers that write every byte before any
+// is read.
 //
 // A growable block (makeGrowable) reserves address space beyond its size and
 // grows in place: its address and its bytes stay, so the pages already
@@ -32,6 +35,13 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         /// had or the size is 0. Never throws.
         [[nodiscard]] static std::shared_ptr<Allocation> make(std::uint64_t size) noexcept;
 
+        /// A block of `size` bytes as make() gives, but not zeroed: its bytes
+        /// are unspecified (a kept block keeps what it held, untouched pages
+        /// stay untouched). Only for memory every byte of which is written
+        /// before anything reads it. Null on the conditions of make(). Never
+        /// throws.
+        [[nodiscard]] static std::shared_ptr<Allocation> makeForOverwrite(std::uint64_t size) noexcept;
+
         /// A zero-filled block of `size` bytes that grow() can extend in place
         /// up to `reserve` bytes, rounded up to whole 2 MiB pages (a reserve
         /// below the size counts as the size). When the address space cannot
@@ -56,6 +66,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         [[nodiscard]] static std::uint64_t totalAllocated() noexcept;
 
     private:
+        [[nodiscard]] static std::shared_ptr<Allocation> makeBlock(std::uint64_t size, bool zeroed) noexcept;
+
         void* raw = nullptr;           ///< from calloc, for ordinary blocks
         std::uint64_t rawBytes = 0;    ///< the bytes at `raw`
         void* mapping = nullptr;       ///< the reserved address space of a growable block

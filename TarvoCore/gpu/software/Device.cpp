@@ -245,6 +245,16 @@ namespace TarvoCore::Foundation::GPU::Software
 
     Texture Device::makeTexture(const Common::TextureDescriptor& descriptor) const noexcept
     {
+        return makeTextureOf(descriptor, true);
+    }
+
+    Texture Device::makeTextureForOverwrite(const Common::TextureDescriptor& descriptor) const noexcept
+    {
+        return makeTextureOf(descriptor, false);
+    }
+
+    Texture Device::makeTextureOf(const Common::TextureDescriptor& descriptor, bool zeroed) const noexcept
+    {
         if (!held)
             return Texture();
         try
@@ -255,7 +265,8 @@ namespace TarvoCore::Foundation::GPU::Software
             auto object = std::make_shared<Detail::TextureObject>();
             if (!isMemoryless(layout.description.resourceOptions))
             {
-                auto memory = Detail::Allocation::make(layout.totalBytes);
+                auto memory = zeroed ? Detail::Allocation::make(layout.totalBytes)
+                                     : Detail::Allocation::makeForOverwrite(layout.totalBytes);
                 if (!memory)
                     return Texture();
                 object->data = memory->data();

@@ -128,6 +128,12 @@ namespace TarvoCore::Foundation::GPU::Software
         /// the device's limits or the byte cap, or memory is exhausted.
         [[nodiscard]] Texture makeTexture(const Common::TextureDescriptor& descriptor) const noexcept;
 
+        /// A texture as makeTexture(descriptor) makes, but its texels are
+        /// unspecified rather than zero (a reused block is not cleared, a
+        /// fresh one's pages are not touched): only for a texture every texel
+        /// of which is written before any is read, or never read at all.
+        [[nodiscard]] Texture makeTextureForOverwrite(const Common::TextureDescriptor& descriptor) const noexcept;
+
         /// A texture on a buffer's bytes from `offset`, rows `bytesPerRow`
         /// apart (a multiple of minimumLinearTextureAlignment); one level,
         /// one- or two-dimensional. Empty when the texture does not fit in
@@ -175,6 +181,9 @@ namespace TarvoCore::Foundation::GPU::Software
 
         /// A queue; defined with the command objects. Never throws.
         [[nodiscard]] CommandQueue makeCommandQueue(const Common::CommandQueueDescriptor& descriptor) const noexcept;
+
+    private:
+        [[nodiscard]] Texture makeTextureOf(const Common::TextureDescriptor& descriptor, bool zeroed) const noexcept;
     };
 
     /// The process-wide device, made on first use. Never throws; when even

@@ -64,6 +64,31 @@ namespace
         }
     }
 
+    // A block for overwrite is of the size asked for, aligned and wholly
+    // writable; from a kept block it keeps the bytes it held (no zeroing),
+    // and a plain block made after it is still zero-filled. Mid-sized and
+    // large classes.
+    TEST(AllocationTest, BlocksForOverwriteSkipTheZeroFill)
+    {
+        for (const std::uint64_t size : {std::uint64_t{36864}, std::uint64_t{3} << 20})
+        {
+            SCOPED_TRACE(size);
+            ASSERT_NE(dirtied(size), nullptr);
+            auto reused = Allocation::makeForOverwrite(size);
+            ASSERT_NE(reused, nullptr);
+            EXPECT_EQ(reused->size(), size);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(reused->data()) % allocationAlignment, 0u);
+            const std::byte* data = reused->data();
+            EXPECT_TRUE(std::all_of(data, data + size, [](std::byte b) { return b == std::byte{0xA5}; }));
+            std::memset(reused->data(), 0x5A, static_cast<std::size_t>(size));
+            reused.reset();
+            auto plain = Allocation::make(size);
+            ASSERT_NE(plain, nullptr);
+            EXPECT_TRUE(allZero(*plain));
+        }
+        EXPECT_EQ(Allocation::makeForOverwrite(0), nullptr);
+    }
+
     // Blocks alive together are distinct, and a block taken again is not
     // handed out twice.
     TEST(AllocationTest, BlocksAliveTogetherAreDistinct)

@@ -322,15 +322,29 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
         d.sampleCount = 1;
         d.resourceOptions = Common::ResourceOptions::Default;
         d.usage = {Common::TextureUsage::ShaderRead, Common::TextureUsage::ShaderWrite};
-        Texture final = context.device.makeTexture(d);
+        auto const left = std::find_if(direct.begin(), direct.end(), [&output](Direct const& entry) {
+            return entry.destination.object() == output.object();
+        });
+        Shader::UnpremultiplyRegion const whole{0, 0, 0, 0, static_cast<std::uint32_t>(size[0]),
+                                                static_cast<std::uint32_t>(size[1])};
+        Texture const& from = left != direct.end() ? left->source : output;
+        Shader::UnpremultiplyRegion const& region = left != direct.end() ? left->region : whole;
+        // The float texture is read only after its job ran. On the GPU the
+        // kernel writes every texel of the region that lies inside both
+        // textures; taken by the CPU, the job writes the image storage and
+        // the texture is never written nor read. So when the region covers
+        // the whole texture from inside the source, no texel is read before
+        // it is written and the zero fill (of a reused block, or the first
+        // touch of fresh pages) is skipped. Without the pipeline nothing
+        // writes it and its zeros are read: it is made zero-filled.
+        auto const sourceSize = from.size();
+        bool const covered = unpremultiply && region.targetX == 0 && region.targetY == 0 &&
+                             std::int64_t{region.width} == size[0] && std::int64_t{region.height} == size[1] &&
+                             std::int64_t{region.sourceX} + region.width <= sourceSize[0] &&
+                             std::int64_t{region.sourceY} + region.height <= sourceSize[1];
+        Texture final = covered ? context.device.makeTextureForOverwrite(d) : context.device.makeTexture(d);
         if (final) {
-            auto const left = std::find_if(direct.begin(), direct.end(), [&output](Direct const& entry) {
-                return entry.destination.object() == output.object();
-            });
-            Shader::UnpremultiplyRegion const whole{0, 0, 0, 0, static_cast<std::uint32_t>(size[0]),
-                                                    static_cast<std::uint32_t>(size[1])};
-            jobs.push_back(left != direct.end() ? std::make_shared<Job>(left->source, left->region, final)
-                                                : std::make_shared<Job>(output, whole, final));
+            jobs.push_back(std::make_shared<Job>(from, region, final));
         }
         output = std::move(final);
     }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -168,6 +169,66 @@ TEST_F(SurfaceReadBackTest, CornerReadBacksWithoutACopyMatchCopiedOnes) {
     for (std::uint32_t y = 0; y < height; ++y) {
         EXPECT_EQ(std::memcmp(&padded[y * (width + 1)], &direct[y * width], width * sizeof(Texel)), 0) << y;
         EXPECT_EQ(padded[y * (width + 1) + width], (Texel{0, 0, 0, 0}));
+    }
+}
+
+// The float textures of read-backs skip their zero fill only where the
+// unpremultiply writes every texel: on memory left dirty (NaN bytes in the
+// blocks their size reuses), every texel still comes out as the whole
+// surface's read-back puts it, or transparent black where the crop reaches
+// past the surface.
+TEST_F(SurfaceReadBackTest, ReadBacksOnDirtyMemoryMatchTheWholeSurface) {
+    using Allocation = GPU::Software::Detail::Allocation;
+    using Size = TarvoCore::Foundation::Math::Vector::vec<double, 2>;
+    constexpr std::int32_t width = 37;
+    constexpr std::int32_t height = 23;
+    struct Case {
+        char const* name;
+        TarvoCore::Foundation::Math::int2 origin;  // of the surface in the crop
+        std::optional<Size> crop;
+    };
+    Case const cases[] = {
+        {"whole", {0, 0}, std::nullopt},
+        {"crop at the corner", {0, 0}, Size{width, height}},
+        {"crop past the surface", {0, 0}, Size{width + 2, height + 1}},
+        {"surface inside the crop", {3, 2}, Size{width + 3, height + 2}},
+        {"crop inside the surface", {-4, -1}, Size{width - 4, height - 1}},
+    };
+    Backend::Texture const source = patterned(context->device, width, height, 1);
+    std::vector<Backend::Texture> const whole = run({{node(), source, {0, 0}, 1.0}}, {});
+    ASSERT_TRUE(whole[0]);
+    std::vector<Texel> const reference = texelsOf(whole[0]);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::int32_t const w = c.crop ? static_cast<std::int32_t>((*c.crop)[0]) : width;
+        std::int32_t const h = c.crop ? static_cast<std::int32_t>((*c.crop)[1]) : height;
+        std::uint64_t const bytes = std::uint64_t(w) * std::uint64_t(h) * sizeof(Texel);
+        {
+            std::vector<std::shared_ptr<Allocation>> dirty;
+            for (int i = 0; i < 4; ++i) {
+                dirty.push_back(Allocation::make(bytes));
+                ASSERT_NE(dirty.back(), nullptr);
+                std::memset(dirty.back()->data(), 0xFF, bytes);
+            }
+        }
+        D::SurfaceReadBackOptions options;
+        options.cropSize = c.crop;
+        std::vector<Backend::Texture> const textures = run({{node(), source, c.origin, 1.0}}, options);
+        ASSERT_EQ(textures.size(), 1u);
+        ASSERT_TRUE(textures[0]);
+        ASSERT_EQ(textures[0].size(), (std::array<std::int32_t, 3>{w, h, 1}));
+        std::vector<Texel> const texels = texelsOf(textures[0]);
+        for (std::int32_t y = 0; y < h; ++y) {
+            for (std::int32_t x = 0; x < w; ++x) {
+                std::int32_t const sx = x - c.origin[0];
+                std::int32_t const sy = y - c.origin[1];
+                Texel const expected = sx >= 0 && sy >= 0 && sx < width && sy < height
+                                           ? reference[std::size_t(sy) * width + std::size_t(sx)]
+                                           : Texel{0, 0, 0, 0};
+                Texel const& got = texels[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+                ASSERT_EQ(std::memcmp(&got, &expected, sizeof(Texel)), 0) << x << ", " << y;
+            }
+        }
     }
 }
 

@@ -33,7 +33,25 @@ struct Result {
     // The straight float textures imageForSurfaces handed out, after the
     // command buffer completed.
     std::vector<Backend::Texture> textures;
+    // Their texels as imageForSurfaces made them, before the commit (a
+    // texture that the unpremultiply writes wholly is made without its
+    // zero fill, and holds what its memory held).
+    std::vector<std::vector<std::byte>> made;
 };
+
+// The texels of the texture's first level, row after row.
+[[nodiscard]] std::vector<std::byte> texelBytes(Backend::Texture const& texture) {
+    std::vector<std::byte> bytes;
+    GPU::Software::TextureView const view = texture.view();
+    if (!view) {
+        return bytes;
+    }
+    std::size_t const row = std::size_t{view.width} * view.format->bytesPerTexel;
+    for (std::uint32_t y = 0; y < view.height; ++y) {
+        bytes.insert(bytes.end(), view.texel(0, y), view.texel(0, y) + row);
+    }
+    return bytes;
+}
 
 class UnpremultiplyHandOffTest : public ::testing::Test {
 protected:
@@ -85,6 +103,9 @@ protected:
             D::imageForSurfaces(*context, surfaces, options, dispatcher, placed ? &crops : nullptr);
         Result result;
         result.textures = textures;
+        for (Backend::Texture const& texture : textures) {
+            result.made.push_back(texelBytes(texture));
+        }
         auto delivered = std::make_shared<std::promise<std::vector<Container::StorageVariant>>>();
         auto future = delivered->get_future();
         D::imageCompletion(
@@ -123,7 +144,7 @@ TEST_F(UnpremultiplyHandOffTest, ImagesWrittenOnTheCPUMatchTheGeneralPathBitForB
         std::string name;
         D::SurfaceReadBackOptions options;
         bool placed;
-        bool handedOff;  // whether every image's float texture stays unwritten
+        bool handedOff;  // whether every image's float texture stays as it was made
     };
     D::SurfaceReadBackOptions crop;
     crop.cropSize = Vec2{41, 17};
@@ -171,7 +192,7 @@ TEST_F(UnpremultiplyHandOffTest, ImagesWrittenOnTheCPUMatchTheGeneralPathBitForB
                     << what << ", image " << i;
                 if (fast.textures[i]) {
                     // The hand-off leaves its float texture as it was made.
-                    EXPECT_EQ(allZero(fast.textures[i]), c.handedOff) << what << ", image " << i;
+                    EXPECT_EQ(texelBytes(fast.textures[i]) == fast.made[i], c.handedOff) << what << ", image " << i;
                     EXPECT_FALSE(allZero(general.textures[i])) << what << ", image " << i;
                 }
             }
@@ -189,6 +210,7 @@ TEST_F(UnpremultiplyHandOffTest, AJobIsTakenOnceAndNeverAfterItWasEncoded) {
     Renderer::Dispatcher<Backend> dispatcher(queue.makeCommandBuffer());
     std::vector<Backend::Texture> const textures = D::imageForSurfaces(*context, surfaces, {}, dispatcher);
     ASSERT_EQ(textures.size(), 2u);
+    std::vector<std::byte> const made = texelBytes(textures[0]);
     EXPECT_FALSE(D::takeUnpremultiply<Backend>(surfaces[0].texture));
     std::shared_ptr<D::UnpremultiplyJob<Backend>> const taken = D::takeUnpremultiply<Backend>(textures[0]);
     ASSERT_TRUE(taken);
@@ -199,7 +221,7 @@ TEST_F(UnpremultiplyHandOffTest, AJobIsTakenOnceAndNeverAfterItWasEncoded) {
     dispatcher.commit();
     buffer.waitUntilCompleted();
     EXPECT_FALSE(D::takeUnpremultiply<Backend>(textures[1]));
-    EXPECT_TRUE(allZero(textures[0]));
+    EXPECT_EQ(texelBytes(textures[0]), made);
     EXPECT_FALSE(allZero(textures[1]));
     // The taken job writes what the kernel writes for a like surface.
     std::vector<std::array<float, 4>> rows(12 * 6);
