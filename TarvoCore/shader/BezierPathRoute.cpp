@@ -757,14 +757,13 @@ struct DrawGroup {
 // The quads of a one-group draw of the resolve mesh (a resolve or a clear),
 // the pixels of the last in out; throws Declined when its grid is not one
 // group.
-[[nodiscard]] std::uint32_t singleQuad(const Backend::RenderDraw& draw, Pixels& out) {
+[[nodiscard]] std::uint32_t singleQuad(const Backend::RenderDraw& draw, MeshScratch& scratch, Pixels& out) {
     const Software::UInt3 grid = draw.threadsPerGrid;
     const Software::UInt3 group = draw.threadsPerMeshThreadgroup;
     const Software::UInt3 meshGrid{groupsAlong(grid.x, group.x), groupsAlong(grid.y, group.y),
                                    groupsAlong(grid.z, group.z)};
     if (meshGrid.product() != 1)
         throw Declined{};
-    MeshScratch scratch;
     std::uint32_t quads = 0;
     runMeshGroup(draw, *draw.pipeline->meshFunction, {}, meshGrid, {0, 0, 0}, scratch, false,
                  [&](const Pixels& p, const float*) {
@@ -881,10 +880,11 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
         // of its whole clip.
         std::vector<Pixels> resolvedPixels(groups.size());
         std::vector<char> resolving(groups.size(), 0);
+        MeshScratch quadScratch;
         for (std::size_t k = 0; k < groups.size(); ++k) {
             const DrawGroup& g = groups[k];
             Pixels pixels;
-            const std::uint32_t quads = singleQuad(pass.draws[g.resolve], pixels);
+            const std::uint32_t quads = singleQuad(pass.draws[g.resolve], quadScratch, pixels);
             if (quads > 1)
                 return false;
             resolving[k] = quads == 1 ? 1 : 0;
@@ -896,8 +896,8 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
             bool cleared = false;
             for (std::size_t d = g.first; d < g.fills && !cleared; ++d) {
                 Pixels p;
-                cleared = singleQuad(pass.draws[d], p) == 1 && p.x0 == clipPixels.x0 && p.y0 == clipPixels.y0 &&
-                          p.x1 == clipPixels.x1 && p.y1 == clipPixels.y1;
+                cleared = singleQuad(pass.draws[d], quadScratch, p) == 1 && p.x0 == clipPixels.x0 &&
+                          p.y0 == clipPixels.y0 && p.x1 == clipPixels.x1 && p.y1 == clipPixels.y1;
             }
             if (!cleared)
                 return false;
