@@ -746,6 +746,33 @@ private:
     return *store;
 }
 
+// One group of a pass's draws: clears [first, fills), fills [fills,
+// resolve), then the resolve.
+struct DrawGroup {
+    std::size_t first = 0;
+    std::size_t fills = 0;
+    std::size_t resolve = 0;
+};
+
+// The quads of a one-group draw of the resolve mesh (a resolve or a clear),
+// the pixels of the last in out; throws Declined when its grid is not one
+// group.
+[[nodiscard]] std::uint32_t singleQuad(const Backend::RenderDraw& draw, MeshScratch& scratch, Pixels& out) {
+    const Software::UInt3 grid = draw.threadsPerGrid;
+    const Software::UInt3 group = draw.threadsPerMeshThreadgroup;
+    const Software::UInt3 meshGrid{groupsAlong(grid.x, group.x), groupsAlong(grid.y, group.y),
+                                   groupsAlong(grid.z, group.z)};
+    if (meshGrid.product() != 1)
+        throw Declined{};
+    std::uint32_t quads = 0;
+    runMeshGroup(draw, *draw.pipeline->meshFunction, {}, meshGrid, {0, 0, 0}, scratch, false,
+                 [&](const Pixels& p, const float*) {
+                     out = p;
+                     ++quads;
+                 });
+    return quads;
+}
+
 bool runPathCoveragePass(const Backend::RenderPass& pass) {
     const Detail::BezierPathEntries entries = Detail::bezierPathEntries();
     if (pass.renderTargetArrayLength > 1 || pass.width == 0 || pass.height == 0 || pass.attachments.size() != 2 ||
@@ -771,76 +798,109 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
     if (texelBytes == 0 || texelBytes > 16)
         return false;
 
-    // The draws: clears of the coverage, path fills, then the resolve, all
-    // with one clip.
-    const Backend::ClipRect clip = pass.draws.back().clip;
-    std::size_t firstFill = 0;
-    while (firstFill < pass.draws.size() && pass.draws[firstFill].pipeline &&
-           isEntry(pass.draws[firstFill].pipeline->fragmentFunction, entries.clearFragment))
-        ++firstFill;
-    if (firstFill + 2 > pass.draws.size())
+    // The draws: groups of clears of the coverage, path fills, then a
+    // resolve, each group with one clip (an atlas packs several paths to a
+    // pass, one group each).
+    //
+    // Several groups give the pixels the phases give when each is run on
+    // its own in order, as below: a resolve reads the coverage of its own
+    // clip only, from the clip's first pixel along each row; what its
+    // group's fills write there is all that the coverage holds then, since
+    // the coverage started as zeros (the first group) or a clear of the
+    // group, before its fills, zeroed the whole clip (every later group),
+    // and draws of other groups wrote there only before that clear or after
+    // the resolve. A target pixel keeps the value of the last resolve that
+    // covers it, or what the tiles store where none does. Later groups
+    // write over earlier ones, so the target must not be loaded: a group
+    // that declines after earlier ones have written then leaves the phases
+    // nothing they would not store over again.
+    const std::size_t drawCount = pass.draws.size();
+    const auto fragmentIs = [&](std::size_t d, void (*entry)()) {
+        return pass.draws[d].pipeline && isEntry(pass.draws[d].pipeline->fragmentFunction, entry);
+    };
+    std::vector<DrawGroup> groups;
+    for (std::size_t d = 0; d < drawCount;) {
+        DrawGroup g{d, d, d};
+        while (g.fills < drawCount && fragmentIs(g.fills, entries.clearFragment))
+            ++g.fills;
+        g.resolve = g.fills;
+        while (g.resolve < drawCount && !fragmentIs(g.resolve, entries.resolveFragment))
+            ++g.resolve;
+        if (g.resolve == drawCount || g.resolve == g.fills)
+            return false; // draws past the last resolve, or a group without fills
+        groups.push_back(g);
+        d = g.resolve + 1;
+    }
+    if (groups.empty() || (groups.size() > 1 && target.loadAction == Software::LoadAction::Load))
         return false;
-    if (clip.x0 < 0 || clip.y0 < 0 || clip.x1 <= clip.x0 || clip.y1 <= clip.y0 ||
-        clip.x1 > static_cast<std::int64_t>(pass.width) || clip.y1 > static_cast<std::int64_t>(pass.height))
-        return false;
-    std::vector<std::array<float, 2>> offsets(pass.draws.size() - 1);
-    for (std::size_t d = 0; d < pass.draws.size(); ++d) {
-        const Backend::RenderDraw& draw = pass.draws[d];
-        if (!draw.mesh || !draw.pipeline || draw.clip.x0 != clip.x0 || draw.clip.y0 != clip.y0 ||
-            draw.clip.x1 != clip.x1 || draw.clip.y1 != clip.y1)
+    std::vector<std::array<float, 2>> offsets(drawCount);
+    for (const DrawGroup& g : groups) {
+        const Backend::ClipRect clip = pass.draws[g.resolve].clip;
+        if (clip.x0 < 0 || clip.y0 < 0 || clip.x1 <= clip.x0 || clip.y1 <= clip.y0 ||
+            clip.x1 > static_cast<std::int64_t>(pass.width) || clip.y1 > static_cast<std::int64_t>(pass.height))
             return false;
-        const Backend::RenderPipelineObject& pipeline = *draw.pipeline;
-        const Software::UInt3 meshGroup = draw.threadsPerMeshThreadgroup;
-        if (!pipeline.mesh || meshGroup.product() == 0 ||
-            meshGroup.product() > pipeline.maximumTotalThreadsPerMeshThreadgroup)
-            return false;
-        if (d < firstFill || d + 1 == pass.draws.size()) {
-            if (pipeline.objectFunction || !isEntry(pipeline.meshFunction, entries.resolveMesh) ||
-                !isEntry(pipeline.fragmentFunction, d < firstFill ? entries.clearFragment : entries.resolveFragment))
+        for (std::size_t d = g.first; d <= g.resolve; ++d) {
+            const Backend::RenderDraw& draw = pass.draws[d];
+            if (!draw.mesh || !draw.pipeline || draw.clip.x0 != clip.x0 || draw.clip.y0 != clip.y0 ||
+                draw.clip.x1 != clip.x1 || draw.clip.y1 != clip.y1)
                 return false;
-            continue;
-        }
-        if (!isEntry(pipeline.objectFunction, entries.object) || !isEntry(pipeline.meshFunction, entries.mesh) ||
-            !isEntry(pipeline.fragmentFunction, entries.fragment) || seedsConstant(*pipeline.objectFunction) ||
-            seedsConstant(*pipeline.meshFunction))
-            return false;
-        if (Backend::traitsOf(*pipeline.meshFunction).varyingCount != Software::maximumVaryings ||
-            Backend::traitsOf(*pipeline.fragmentFunction).varyingCount != Software::maximumVaryings)
-            return false;
-        const Software::UInt3 group = draw.threadsPerObjectThreadgroup;
-        if (draw.threadsPerGrid.product() != 0 &&
-            (group.product() == 0 || group.product() > pipeline.maximumTotalThreadsPerObjectThreadgroup))
-            return false;
-        try {
-            const Software::ThreadgroupCall call(*pipeline.fragmentFunction, draw.bindings.fragment, {});
-            offsets[d] = call.bytes<std::array<float, 2>>(0);
-        } catch (const Software::KernelFault&) {
-            return false;
+            const Backend::RenderPipelineObject& pipeline = *draw.pipeline;
+            const Software::UInt3 meshGroup = draw.threadsPerMeshThreadgroup;
+            if (!pipeline.mesh || meshGroup.product() == 0 ||
+                meshGroup.product() > pipeline.maximumTotalThreadsPerMeshThreadgroup)
+                return false;
+            if (d < g.fills || d == g.resolve) {
+                if (pipeline.objectFunction || !isEntry(pipeline.meshFunction, entries.resolveMesh) ||
+                    !isEntry(pipeline.fragmentFunction, d < g.fills ? entries.clearFragment : entries.resolveFragment))
+                    return false;
+                continue;
+            }
+            if (!isEntry(pipeline.objectFunction, entries.object) || !isEntry(pipeline.meshFunction, entries.mesh) ||
+                !isEntry(pipeline.fragmentFunction, entries.fragment) || seedsConstant(*pipeline.objectFunction) ||
+                seedsConstant(*pipeline.meshFunction))
+                return false;
+            if (Backend::traitsOf(*pipeline.meshFunction).varyingCount != Software::maximumVaryings ||
+                Backend::traitsOf(*pipeline.fragmentFunction).varyingCount != Software::maximumVaryings)
+                return false;
+            const Software::UInt3 group = draw.threadsPerObjectThreadgroup;
+            if (draw.threadsPerGrid.product() != 0 &&
+                (group.product() == 0 || group.product() > pipeline.maximumTotalThreadsPerObjectThreadgroup))
+                return false;
+            try {
+                const Software::ThreadgroupCall call(*pipeline.fragmentFunction, draw.bindings.fragment, {});
+                offsets[d] = call.bytes<std::array<float, 2>>(0);
+            } catch (const Software::KernelFault&) {
+                return false;
+            }
         }
     }
 
     try {
-        // The resolve's pixels.
-        const Backend::RenderDraw& resolve = pass.draws.back();
-        Pixels resolved;
-        bool resolves = false;
-        {
-            const Software::UInt3 grid = resolve.threadsPerGrid;
-            const Software::UInt3 group = resolve.threadsPerMeshThreadgroup;
-            const Software::UInt3 meshGrid{groupsAlong(grid.x, group.x), groupsAlong(grid.y, group.y),
-                                           groupsAlong(grid.z, group.z)};
-            if (meshGrid.product() != 1)
-                return false;
-            MeshScratch scratch;
-            std::uint32_t quads = 0;
-            runMeshGroup(resolve, *resolve.pipeline->meshFunction, {}, meshGrid, {0, 0, 0}, scratch, false,
-                         [&](const Pixels& p, const float*) {
-                             resolved = p;
-                             ++quads;
-                         });
+        // The resolves' pixels, and for each group after the first a clear
+        // of its whole clip.
+        std::vector<Pixels> resolvedPixels(groups.size());
+        std::vector<char> resolving(groups.size(), 0);
+        MeshScratch quadScratch;
+        for (std::size_t k = 0; k < groups.size(); ++k) {
+            const DrawGroup& g = groups[k];
+            Pixels pixels;
+            const std::uint32_t quads = singleQuad(pass.draws[g.resolve], quadScratch, pixels);
             if (quads > 1)
                 return false;
-            resolves = quads == 1;
+            resolving[k] = quads == 1 ? 1 : 0;
+            resolvedPixels[k] = pixels;
+            if (k == 0)
+                continue;
+            const Backend::ClipRect clip = pass.draws[g.resolve].clip;
+            const Pixels clipPixels{clip.x0, clip.y0, clip.x1 - 1, clip.y1 - 1};
+            bool cleared = false;
+            for (std::size_t d = g.first; d < g.fills && !cleared; ++d) {
+                Pixels p;
+                cleared = singleQuad(pass.draws[d], quadScratch, p) == 1 && p.x0 == clipPixels.x0 &&
+                          p.y0 == clipPixels.y0 && p.x1 == clipPixels.x1 && p.y1 == clipPixels.y1;
+            }
+            if (!cleared)
+                return false;
         }
 
         struct Kept {
@@ -848,90 +908,11 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
             ~Kept() { passMemoryStore().give(std::move(memory)); }
         } kept;
         PassMemory& memory = *kept.memory;
-
-        // 1. The changes of every draw's quads, by band of rows: straight
-        // from the segments for the draws that allow it.
-        const Pixels clipPixels{clip.x0, clip.y0, clip.x1 - 1, clip.y1 - 1};
-        std::vector<DirectDraw> directs(pass.draws.size());
-        std::vector<char> direct(pass.draws.size(), 0);
-        for (std::size_t d = firstFill; d + 1 < pass.draws.size(); ++d)
-            direct[d] = Detail::directDraw(pass.draws[d], clip, offsets[d], directs[d]) ? 1 : 0;
-        std::vector<Work>& works = memory.works;
-        const auto plan = [&] {
-            works.clear();
-            for (std::size_t d = firstFill; d + 1 < pass.draws.size(); ++d) {
-                const Backend::RenderDraw& draw = pass.draws[d];
-                const Software::UInt3 grid = draw.threadsPerGrid;
-                const Software::UInt3 group = draw.threadsPerObjectThreadgroup;
-                if (grid.product() == 0)
-                    continue;
-                if (direct[d] != 0) {
-                    const std::uint64_t count = directs[d].segmentCount;
-                    for (std::uint64_t first = 0; first < count; first += segmentsPerWork)
-                        works.push_back({d, first, std::min(count, first + segmentsPerWork), true});
-                    continue;
-                }
-                const std::uint64_t count = Software::UInt3{groupsAlong(grid.x, group.x), groupsAlong(grid.y, group.y),
-                                                            groupsAlong(grid.z, group.z)}
-                                                .product();
-                for (std::uint64_t first = 0; first < count; first += objectGroupsPerWork)
-                    works.push_back({d, first, std::min(count, first + objectGroupsPerWork)});
-            }
-            memory.ends.assign(works.size(), DirectEnds{});
-        };
-        const std::size_t bands = (pass.height + bandRows - 1) / bandRows;
-        std::uint64_t serial = 0;
-        auto collect = [&](std::size_t index) {
-            thread_local MeshScratch scratch;
-            thread_local std::uint64_t placeSerial = 0;
-            thread_local Gathered* place = nullptr;
-            if (placeSerial != serial) {
-                place = &memory.gather(bands, pass.height);
-                placeSerial = serial;
-            }
-            const Work& work = works[index];
-            const std::array<float, 2> offset = offsets[work.draw];
-            std::vector<Change>* out = place->bands.data();
-            if (work.direct) {
-                Detail::directChanges(directs[work.draw], static_cast<std::uint32_t>(work.first),
-                                      static_cast<std::uint32_t>(work.end), clipPixels, offset, out,
-                                      &place->crossings, &memory.ends[index]);
-                return;
-            }
-            runObjectGroups(pass.draws[work.draw], work.first, work.end, scratch,
-                            [&](const Pixels& p, const float* varyings) {
-                                pieceChanges(p, varyings, offset, clip.x1, out);
-                            });
-        };
         const std::size_t workers = Software::workerCount();
-        for (;;) {
-            plan();
-            memory.gatheredCount = 0;
-            serial = ++passSerial;
-            Foundation::Concurrency::Detail::runParallel(works.size(), works.size() > 1 ? workers : 1, collect);
-            // A direct draw whose pieces did not make closed loops within
-            // the window goes through the stages, and the pass gathers
-            // again.
-            bool again = false;
-            for (std::size_t k = 0; k < works.size();) {
-                std::size_t next = k + 1;
-                while (next < works.size() && works[next].draw == works[k].draw)
-                    ++next;
-                if (works[k].direct && !Detail::directLoopsClose({memory.ends.data() + k, next - k})) {
-                    direct[works[k].draw] = 0;
-                    again = true;
-                }
-                k = next;
-            }
-            if (!again)
-                break;
-        }
-        for (std::size_t d = firstFill; d + 1 < pass.draws.size(); ++d)
-            if (direct[d] != 0)
-                directDraws.fetch_add(1, std::memory_order_relaxed);
+        const std::size_t bands = (pass.height + bandRows - 1) / bandRows;
 
-        // 3. Every row of the pass: the resolve's values where it resolves,
-        // what the tiles would store elsewhere.
+        // What the resolves write (the set samples over 128) and what the
+        // tiles would store elsewhere.
         std::byte values[129][16];
         FillTexel fills[129];
         for (std::uint32_t set = 0; set <= 128; ++set) {
@@ -944,118 +925,225 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
         if (target.loadAction == Software::LoadAction::Clear)
             std::memcpy(outside, target.clearTexel, texelBytes);
         const FillTexel outsideFill(outside, texelBytes);
-        auto sweep = [&](std::size_t band) {
-            // A band mostly of crossings (the lines of direct draws, kept
-            // by row) takes its changes by row first, then one row's masks
-            // at a time: a row's masks stay in the nearest cache, a band's
-            // would not. Other bands take their changes straight into the
-            // band's rows (their larger changes cost more to move than the
-            // cache misses).
-            thread_local std::array<RowChanges, bandRows> bandChanges;
-            thread_local RowChanges single;
-            thread_local std::array<std::vector<Change>, bandRows> changes;
-            const auto y0 = static_cast<std::uint32_t>(band * bandRows);
-            const std::uint32_t y1 = std::min(pass.height, y0 + bandRows);
-            // The workers' rows with crossings in this band.
-            thread_local std::vector<const Detail::CrossingList*> crossingRows;
-            crossingRows.clear();
-            std::size_t changeCount = 0, crossingCount = 0;
-            for (std::size_t g = 0; g < memory.gatheredCount; ++g) {
-                changeCount += memory.gathered[g]->bands[band].size();
-                Detail::CrossingRows& rows = memory.gathered[g]->crossings;
-                if (rows.bands[band] == 0)
-                    continue;
-                crossingRows.push_back(rows.rows.data());
-                for (std::uint32_t y = y0; y < y1; ++y) {
-                    const Detail::CrossingList& row = rows.rows[y];
-                    crossingCount += row.size();
-                    // Another core mostly wrote the row's crossings: their
-                    // first line is asked for now, read row by row below.
-                    if (row.size() != 0)
-                        __builtin_prefetch(row.view().data());
+        // One group writes what lies outside its resolve row by row; with
+        // several, the whole target takes it first and each resolve writes
+        // over it.
+        const bool oneGroup = groups.size() == 1;
+        if (!oneGroup && !keeps) {
+            auto fillBand = [&](std::size_t band) {
+                const auto y0 = static_cast<std::uint32_t>(band * bandRows);
+                const std::uint32_t y1 = std::min(pass.height, y0 + bandRows);
+                for (std::uint32_t y = y0; y < y1; ++y)
+                    fillTexels(view.texel(0, y), outsideFill, pass.width);
+            };
+            Foundation::Concurrency::Detail::runParallel(bands, bands > 1 ? workers : 1, fillBand);
+        }
+
+        for (std::size_t k = 0; k < groups.size(); ++k) {
+            const DrawGroup& g = groups[k];
+            const std::size_t firstFill = g.fills;
+            const Backend::ClipRect clip = pass.draws[g.resolve].clip;
+            const Pixels resolved = resolvedPixels[k];
+            const bool resolves = resolving[k] != 0;
+            // Only the bands of the clip's rows hold changes.
+            const std::size_t bandFirst = oneGroup ? 0 : static_cast<std::size_t>(clip.y0) / bandRows;
+            const std::size_t bandEnd = oneGroup ? bands : (static_cast<std::size_t>(clip.y1) - 1) / bandRows + 1;
+            // 1. The changes of every draw's quads, by band of rows: straight
+            // from the segments for the draws that allow it.
+            const Pixels clipPixels{clip.x0, clip.y0, clip.x1 - 1, clip.y1 - 1};
+            std::vector<DirectDraw> directs(pass.draws.size());
+            std::vector<char> direct(pass.draws.size(), 0);
+            for (std::size_t d = firstFill; d < g.resolve; ++d)
+                direct[d] = Detail::directDraw(pass.draws[d], clip, offsets[d], directs[d]) ? 1 : 0;
+            std::vector<Work>& works = memory.works;
+            const auto plan = [&] {
+                works.clear();
+                for (std::size_t d = firstFill; d < g.resolve; ++d) {
+                    const Backend::RenderDraw& draw = pass.draws[d];
+                    const Software::UInt3 grid = draw.threadsPerGrid;
+                    const Software::UInt3 group = draw.threadsPerObjectThreadgroup;
+                    if (grid.product() == 0)
+                        continue;
+                    if (direct[d] != 0) {
+                        const std::uint64_t count = directs[d].segmentCount;
+                        for (std::uint64_t first = 0; first < count; first += segmentsPerWork)
+                            works.push_back({d, first, std::min(count, first + segmentsPerWork), true});
+                        continue;
+                    }
+                    const std::uint64_t count = Software::UInt3{groupsAlong(grid.x, group.x), groupsAlong(grid.y, group.y),
+                                                                groupsAlong(grid.z, group.z)}
+                                                    .product();
+                    for (std::uint64_t first = 0; first < count; first += objectGroupsPerWork)
+                        works.push_back({d, first, std::min(count, first + objectGroupsPerWork)});
                 }
-                rows.noteBand(band); // its rows are complete
+                memory.ends.assign(works.size(), DirectEnds{});
+            };
+            std::uint64_t serial = 0;
+            auto collect = [&](std::size_t index) {
+                thread_local MeshScratch scratch;
+                thread_local std::uint64_t placeSerial = 0;
+                thread_local Gathered* place = nullptr;
+                if (placeSerial != serial) {
+                    place = &memory.gather(bands, pass.height);
+                    placeSerial = serial;
+                }
+                const Work& work = works[index];
+                const std::array<float, 2> offset = offsets[work.draw];
+                std::vector<Change>* out = place->bands.data();
+                if (work.direct) {
+                    Detail::directChanges(directs[work.draw], static_cast<std::uint32_t>(work.first),
+                                          static_cast<std::uint32_t>(work.end), clipPixels, offset, out,
+                                          &place->crossings, &memory.ends[index]);
+                    return;
+                }
+                runObjectGroups(pass.draws[work.draw], work.first, work.end, scratch,
+                                [&](const Pixels& p, const float* varyings) {
+                                    pieceChanges(p, varyings, offset, clip.x1, out);
+                                });
+            };
+            for (;;) {
+                plan();
+                memory.gatheredCount = 0;
+                serial = ++passSerial;
+                Foundation::Concurrency::Detail::runParallel(works.size(), works.size() > 1 ? workers : 1, collect);
+                // A direct draw whose pieces did not make closed loops within
+                // the window goes through the stages, and the pass gathers
+                // again.
+                bool again = false;
+                for (std::size_t k = 0; k < works.size();) {
+                    std::size_t next = k + 1;
+                    while (next < works.size() && works[next].draw == works[k].draw)
+                        ++next;
+                    if (works[k].direct && !Detail::directLoopsClose({memory.ends.data() + k, next - k})) {
+                        direct[works[k].draw] = 0;
+                        again = true;
+                    }
+                    k = next;
+                }
+                if (!again)
+                    break;
             }
-            const bool byRow = crossingCount > changeCount;
-            if (byRow) {
-                single.reset(pass.width);
-                for (std::uint32_t k = 0; k < bandRows; ++k)
-                    changes[k].clear();
-                for (std::size_t g = 0; g < memory.gatheredCount; ++g)
-                    for (const Change& c : memory.gathered[g]->bands[band])
-                        changes[static_cast<std::uint32_t>(c.y) - y0].push_back(c);
-            } else {
-                for (RowChanges& row : bandChanges)
-                    row.reset(pass.width);
+            for (std::size_t d = firstFill; d < g.resolve; ++d)
+                if (direct[d] != 0)
+                    directDraws.fetch_add(1, std::memory_order_relaxed);
+
+            // 3. Every row of the group's bands: the resolve's values where it
+            // resolves, what the tiles would store elsewhere (one group).
+            auto sweep = [&](std::size_t index) {
+                const std::size_t band = bandFirst + index;
+                // A band mostly of crossings (the lines of direct draws, kept
+                // by row) takes its changes by row first, then one row's masks
+                // at a time: a row's masks stay in the nearest cache, a band's
+                // would not. Other bands take their changes straight into the
+                // band's rows (their larger changes cost more to move than the
+                // cache misses).
+                thread_local std::array<RowChanges, bandRows> bandChanges;
+                thread_local RowChanges single;
+                thread_local std::array<std::vector<Change>, bandRows> changes;
+                const auto y0 = static_cast<std::uint32_t>(band * bandRows);
+                const std::uint32_t y1 = std::min(pass.height, y0 + bandRows);
+                // The workers' rows with crossings in this band.
+                thread_local std::vector<const Detail::CrossingList*> crossingRows;
+                crossingRows.clear();
+                std::size_t changeCount = 0, crossingCount = 0;
                 for (std::size_t g = 0; g < memory.gatheredCount; ++g) {
-                    for (const Change& c : memory.gathered[g]->bands[band])
-                        bandChanges[static_cast<std::uint32_t>(c.y) - y0].add(c);
+                    changeCount += memory.gathered[g]->bands[band].size();
+                    Detail::CrossingRows& rows = memory.gathered[g]->crossings;
+                    if (rows.bands[band] == 0)
+                        continue;
+                    crossingRows.push_back(rows.rows.data());
+                    for (std::uint32_t y = y0; y < y1; ++y) {
+                        const Detail::CrossingList& row = rows.rows[y];
+                        crossingCount += row.size();
+                        // Another core mostly wrote the row's crossings: their
+                        // first line is asked for now, read row by row below.
+                        if (row.size() != 0)
+                            __builtin_prefetch(row.view().data());
+                    }
+                    rows.noteBand(band); // its rows are complete
                 }
-                for (const Detail::CrossingList* rows : crossingRows)
-                    for (std::uint32_t y = y0; y < y1; ++y)
-                        for (const Detail::SampleCrossing& c : rows[y].view())
-                            bandChanges[y - y0].add(c);
-            }
-            for (std::uint32_t y = y0; y < y1; ++y) {
-                RowChanges& rowChanges = byRow ? single : bandChanges[y - y0];
+                const bool byRow = crossingCount > changeCount;
                 if (byRow) {
-                    for (const Change& c : changes[y - y0])
-                        rowChanges.add(c);
+                    single.reset(pass.width);
+                    for (std::uint32_t k = 0; k < bandRows; ++k)
+                        changes[k].clear();
+                    for (std::size_t g = 0; g < memory.gatheredCount; ++g)
+                        for (const Change& c : memory.gathered[g]->bands[band])
+                            changes[static_cast<std::uint32_t>(c.y) - y0].push_back(c);
+                } else {
+                    for (RowChanges& row : bandChanges)
+                        row.reset(pass.width);
+                    for (std::size_t g = 0; g < memory.gatheredCount; ++g) {
+                        for (const Change& c : memory.gathered[g]->bands[band])
+                            bandChanges[static_cast<std::uint32_t>(c.y) - y0].add(c);
+                    }
                     for (const Detail::CrossingList* rows : crossingRows)
-                        rowChanges.add(rows[y].view());
+                        for (std::uint32_t y = y0; y < y1; ++y)
+                            for (const Detail::SampleCrossing& c : rows[y].view())
+                                bandChanges[y - y0].add(c);
                 }
-                std::byte* line = view.texel(0, y);
-                const auto fillOutside = [&](std::uint32_t from, std::uint32_t to) {
-                    if (!keeps && to > from)
-                        fillTexels(line + std::size_t{from} * texelBytes, outsideFill, to - from);
-                };
-                const auto iy = static_cast<std::int32_t>(y);
-                if (!resolves || iy < resolved.y0 || iy > resolved.y1) {
-                    fillOutside(0, pass.width);
-                    rowChanges.clear();
-                    continue;
-                }
-                const auto rx0 = static_cast<std::uint32_t>(resolved.x0);
-                const auto rx1 = static_cast<std::uint32_t>(resolved.x1);
-                fillOutside(0, rx0);
-                fillOutside(rx1 + 1, pass.width);
-                // The mask at a pixel is the XOR of the changes from the
-                // clip's first pixel to it. The walk takes every pixel with
-                // changes, those before the clip and past the resolve
-                // (no pixel's) included, so that only the marks are left to
-                // clear.
-                Mask mask{}, none{};
-                std::uint32_t at = rowChanges.start(0);
-                for (; at < static_cast<std::uint32_t>(clip.x0); at = rowChanges.following())
-                    rowChanges.take(at, none);
-                for (; at <= rx0; at = rowChanges.following())
-                    rowChanges.take(at, mask);
-                std::uint32_t x = rx0;
-                while (x <= rx1) {
-                    const std::uint32_t end = std::min(at, rx1 + 1);
-                    const std::uint32_t set = setSamples(mask);
-                    const std::byte* value = values[set];
-                    if (texelBytes == 4 && end - x < 16) {
-                        // Most runs are short: no call for them.
-                        std::uint32_t word;
-                        std::memcpy(&word, value, 4);
-                        for (std::uint32_t k = x; k < end; ++k)
-                            std::memcpy(line + std::size_t{k} * 4, &word, 4);
-                    } else {
-                        fillTexels(line + std::size_t{x} * texelBytes, fills[set], end - x);
+                for (std::uint32_t y = y0; y < y1; ++y) {
+                    RowChanges& rowChanges = byRow ? single : bandChanges[y - y0];
+                    if (byRow) {
+                        for (const Change& c : changes[y - y0])
+                            rowChanges.add(c);
+                        for (const Detail::CrossingList* rows : crossingRows)
+                            rowChanges.add(rows[y].view());
                     }
-                    x = end;
-                    if (at == x) {
+                    std::byte* line = view.texel(0, y);
+                    const auto fillOutside = [&](std::uint32_t from, std::uint32_t to) {
+                        if (oneGroup && !keeps && to > from)
+                            fillTexels(line + std::size_t{from} * texelBytes, outsideFill, to - from);
+                    };
+                    const auto iy = static_cast<std::int32_t>(y);
+                    if (!resolves || iy < resolved.y0 || iy > resolved.y1) {
+                        fillOutside(0, pass.width);
+                        rowChanges.clear();
+                        continue;
+                    }
+                    const auto rx0 = static_cast<std::uint32_t>(resolved.x0);
+                    const auto rx1 = static_cast<std::uint32_t>(resolved.x1);
+                    fillOutside(0, rx0);
+                    fillOutside(rx1 + 1, pass.width);
+                    // The mask at a pixel is the XOR of the changes from the
+                    // clip's first pixel to it. The walk takes every pixel with
+                    // changes, those before the clip and past the resolve
+                    // (no pixel's) included, so that only the marks are left to
+                    // clear.
+                    Mask mask{}, none{};
+                    std::uint32_t at = rowChanges.start(0);
+                    for (; at < static_cast<std::uint32_t>(clip.x0); at = rowChanges.following())
+                        rowChanges.take(at, none);
+                    for (; at <= rx0; at = rowChanges.following())
                         rowChanges.take(at, mask);
-                        at = rowChanges.following();
+                    std::uint32_t x = rx0;
+                    while (x <= rx1) {
+                        const std::uint32_t end = std::min(at, rx1 + 1);
+                        const std::uint32_t set = setSamples(mask);
+                        const std::byte* value = values[set];
+                        if (texelBytes == 4 && end - x < 16) {
+                            // Most runs are short: no call for them.
+                            std::uint32_t word;
+                            std::memcpy(&word, value, 4);
+                            for (std::uint32_t k = x; k < end; ++k)
+                                std::memcpy(line + std::size_t{k} * 4, &word, 4);
+                        } else {
+                            fillTexels(line + std::size_t{x} * texelBytes, fills[set], end - x);
+                        }
+                        x = end;
+                        if (at == x) {
+                            rowChanges.take(at, mask);
+                            at = rowChanges.following();
+                        }
                     }
+                    for (; at != RowChanges::none; at = rowChanges.following())
+                        rowChanges.take(at, none);
+                    rowChanges.clearTaken();
                 }
-                for (; at != RowChanges::none; at = rowChanges.following())
-                    rowChanges.take(at, none);
-                rowChanges.clearTaken();
-            }
-        };
-        Foundation::Concurrency::Detail::runParallel(bands, bands > 1 ? workers : 1, sweep);
+            };
+            Foundation::Concurrency::Detail::runParallel(bandEnd - bandFirst, bandEnd - bandFirst > 1 ? workers : 1,
+                                                         sweep);
+        }
         return true;
     } catch (const Declined&) {
         return false;

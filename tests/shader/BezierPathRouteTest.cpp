@@ -590,3 +590,100 @@ TEST_F(BezierPathRouteTest, DrawsThatCannotBeTakenDirectlyGoThroughTheStages) {
 }
 
 } // namespace
+
+// Several paths packed into one pass, a clear, fills and a resolve each (an
+// atlas's pass): the route runs the groups one after another and gives the
+// phases' bytes, with slots apart, touching, overlapping (a later resolve
+// over an earlier one, its fills over the earlier coverage), paths crossing
+// their slot's clip, and a target cleared or not loaded. A later group with
+// no clear of its whole clip reads coverage left by an earlier one: that
+// pass goes through the phases.
+TEST_F(BezierPathRouteTest, PackedPathsDrawTheSameBytesAsThePhases) {
+    std::mt19937 random(2207);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    struct SlotCase {
+        std::array<std::int32_t, 2> origin, size;
+        std::array<float, 2> d;
+        bool clearFirst;
+        bool rotate;
+    };
+    struct Case {
+        const char* name;
+        std::vector<SlotCase> slots;
+        bool clearTarget;
+        bool routed;
+    };
+    const Case cases[] = {
+        {"slots apart", {{{2, 3}, {40, 30}, {0, 0}, true, false}, {{60, 5}, {50, 44}, {7.5f, -3.25f}, true, false},
+          {{10, 70}, {90, 50}, {-20, 12}, true, true}}, true, true},
+        {"slots touching, target not loaded", {{{0, 0}, {64, 64}, {0, 0}, true, false}, {{64, 0}, {64, 64}, {0, 0}, true, true},
+          {{0, 64}, {128, 60}, {3, 9}, true, false}}, false, true},
+        {"slots overlapping", {{{5, 5}, {80, 80}, {0, 0}, true, false}, {{40, 30}, {70, 70}, {11.0f, 4.5f}, true, true},
+          {{20, 50}, {60, 70}, {-5, -5}, true, false}, {{5, 5}, {80, 80}, {2.25f, 0}, true, false}}, true, true},
+        {"the first slot not cleared", {{{8, 8}, {60, 60}, {0, 0}, false, false}, {{70, 20}, {50, 90}, {0, 0}, true, false}},
+         true, true},
+        {"a later slot not cleared", {{{5, 5}, {80, 80}, {0, 0}, true, false}, {{40, 30}, {70, 70}, {0, 0}, false, false}},
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PathDraw::Slot> slots;
+        for (const SlotCase& s : c.slots) {
+            PathDraw::Slot slot;
+            slot.textureOrigin = s.origin;
+            slot.size = s.size;
+            slot.d = s.d;
+            slot.clearFirst = s.clearFirst;
+            if (s.rotate)
+                slot.local = {0.8f, 0.45f, 0, 0, -0.6f, 0.9f, 0, 0, 0, 0, 1, 0, 20.5f, -10.25f, 0, 1};
+            // Rings reaching past the slot, overlapping one another (and
+            // themselves: pieces of one path cancel where they cross).
+            std::vector<Path::Subpath> paths;
+            for (int p = 0; p < 6; ++p)
+                paths.push_back(randomRing(random, s.d[0] + unit(random) * s.size[0],
+                                           s.d[1] + unit(random) * s.size[1], 3.0 + unit(random) * s.size[0] * 0.6,
+                                           3 + p % 7, p % 3 != 0));
+            paths.push_back(wavyRing(s.d[0] + s.size[0] * 0.5, s.d[1] + s.size[1] * 0.5, s.size[0] * 0.4, 0.3, 5, 300));
+            slot.subpaths = draw.upload(paths);
+            slots.push_back(std::move(slot));
+        }
+        const auto bytesOf = [&](bool routed) {
+            Software::Detail::setRenderPassRoutesEnabled(routed);
+            const std::uint64_t before = Software::Detail::routedRenderPasses();
+            std::string error;
+            const Software::Texture target = draw.drawPacked(slots, 140, 130, c.clearTarget, &error);
+            Software::Detail::setRenderPassRoutesEnabled(true);
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(Software::Detail::routedRenderPasses() - before, routed && c.routed ? 1u : 0u);
+            std::vector<std::uint32_t> out;
+            for (std::uint32_t y = 0; y < 130; ++y)
+                for (std::uint32_t x = 0; x < 140; ++x) {
+                    std::uint32_t word = 0;
+                    std::memcpy(&word, target.view().texel(x, y), 4);
+                    out.push_back(word);
+                }
+            return out;
+        };
+        Software::setWorkerCount(1);
+        const std::vector<std::uint32_t> phases = bytesOf(false);
+        const std::vector<std::uint32_t> routed = bytesOf(true);
+        Software::setWorkerCount(16);
+        const std::vector<std::uint32_t> wide = bytesOf(true);
+        std::size_t differing = 0, first = phases.size();
+        for (std::size_t i = 0; i < phases.size(); ++i)
+            if (phases[i] != routed[i]) {
+                ++differing;
+                first = std::min(first, i);
+            }
+        EXPECT_EQ(differing, 0u) << "first at x " << first % 140 << ", y " << first / 140;
+        EXPECT_EQ(routed, wide);
+        // Partly covered pixels, so that the resolves are seen.
+        std::size_t partial = 0;
+        for (const std::uint32_t word : phases) {
+            float v = 0.0f;
+            std::memcpy(&v, &word, 4);
+            partial += (v > 0.0f && v < 1.0f && v != 0.375f) ? 1u : 0u;
+        }
+        EXPECT_GT(partial, 100u);
+    }
+}

@@ -176,6 +176,66 @@ public:
         return target;
     }
 
+    // One path of several packed into one pass, as an atlas packs them:
+    // its region of the target (clip and viewport), offset and local matrix,
+    // and whether a clear of its region comes before its fills.
+    struct Slot {
+        std::vector<Uploaded> subpaths;
+        std::array<std::int32_t, 2> textureOrigin{0, 0};
+        std::array<std::int32_t, 2> size{1, 1};
+        std::array<float, 2> d{0.0f, 0.0f};
+        std::array<float, 16> local{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        bool clearFirst = true;
+    };
+
+    // The target (R32Float, not loaded: cleared to `clear` when set, else
+    // left to the backend) after the slots' clears, fills and resolves, in
+    // order, in one pass.
+    [[nodiscard]] Software::Texture drawPacked(const std::vector<Slot>& slots, std::int32_t width, std::int32_t height,
+                                               bool clearTarget, std::string* error = nullptr) {
+        Software::Texture target = device.makeTexture(describe({width, height, 1}, r32Float, false));
+        Software::Texture coverage = device.makeTexture(describe({width, height, 1}, rgba32Uint, true));
+        Common::RenderPassDescriptor<Software::Backend> pass;
+        Common::ColorAttachment<Software::Backend> a;
+        a.texture = coverage;
+        a.loadAction = 2;
+        a.storeAction = 0;
+        pass.colorAttachments.push_back(a);
+        a.texture = target;
+        a.loadAction = clearTarget ? 2 : 0;
+        a.clearColor = {0.375, 0.0, 0.0, 1.0};
+        a.storeAction = 1;
+        pass.colorAttachments.push_back(a);
+        const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+        const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass);
+        for (const Slot& slot : slots) {
+            const Common::ScissorRect scissor{static_cast<std::uint32_t>(slot.textureOrigin[0]),
+                                              static_cast<std::uint32_t>(slot.textureOrigin[1]),
+                                              static_cast<std::uint32_t>(slot.size[0]),
+                                              static_cast<std::uint32_t>(slot.size[1])};
+            const Software::Viewport viewport{double(slot.textureOrigin[0]), double(slot.textureOrigin[1]),
+                                            double(slot.size[0]), double(slot.size[1]), 0, 1};
+            if (slot.clearFirst) {
+                encoder.setRenderPipeline(clear);
+                encoder.setScissorRect(scissor);
+                encoder.setViewport(viewport);
+                encoder.drawMeshThreads({1, 1, 1}, {1, 1, 1}, {1, 1, 1});
+            }
+            encoder.setRenderPipeline(shape);
+            encoder.setScissorRect(scissor);
+            encoder.setViewport(viewport);
+            encodeFills(encoder, slot.subpaths, slot.size[0], slot.size[1], slot.d, slot.local, slot.textureOrigin);
+            encoder.setRenderPipeline(resolve);
+            encoder.drawMeshThreads({1, 1, 1}, {1, 1, 1}, {1, 1, 1});
+        }
+        encoder.endEncoding();
+        buffer.commit();
+        buffer.waitUntilCompleted();
+        if (error != nullptr && buffer.status() != Software::CommandBufferStatus::Completed)
+            *error = buffer.error();
+        return target;
+    }
+
     // The sum of channel 0 over the target.
     [[nodiscard]] static double sum(const Software::Texture& t, std::int32_t width, std::int32_t height) {
         double total = 0.0;
@@ -189,6 +249,36 @@ public:
     Software::CommandQueue queue;
 
 private:
+    // The bytes and draws of a coverage region's fills, one mesh draw a
+    // subpath.
+    static void encodeFills(const Software::RenderCommandEncoder& encoder, const std::vector<Uploaded>& subpaths,
+                            std::int32_t w, std::int32_t h, std::array<float, 2> d, const std::array<float, 16>& local,
+                            std::array<std::int32_t, 2> textureOrigin) {
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        const std::array<float, 16> projection{2.0f / fw, 0, 0, 0, 0, -2.0f / fh, 0, 0, 0, 0, -1, 0,
+                                               -(2.0f * d[0] + fw) / fw, (2.0f * d[1] + fh) / fh, 0, 1};
+        const std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const float half = 0.70710677f;
+        encoder.setMeshBytes(projection.data(), 64, 0);
+        encoder.setObjectBytes(identity.data(), 64, 6);
+        encoder.setObjectBytes(local.data(), 64, 5);
+        encoder.setMeshBytes(&half, 4, 1);
+        const std::array<float, 2> offset{d[0] - static_cast<float>(textureOrigin[0]),
+                                          d[1] - static_cast<float>(textureOrigin[1])};
+        encoder.setFragmentBytes(offset.data(), 8, 0);
+        for (const Uploaded& subpath : subpaths) {
+            encoder.setObjectBuffer(subpath.vertices, 0, 0);
+            encoder.setObjectBuffer(subpath.segments, 0, 1);
+            encoder.setObjectBuffer(subpath.commands, 0, 2);
+            const std::array<std::uint32_t, 2> vertexRange{0, subpath.vertexCount};
+            const auto count = subpath.segmentCount;
+            const std::array<std::uint32_t, 2> segmentRange{0, count};
+            encoder.setObjectBytes(vertexRange.data(), 8, 3);
+            encoder.setObjectBytes(segmentRange.data(), 8, 4);
+            encoder.drawMeshThreads({count, 1, 1}, {8, 1, 1}, {16, 1, 1});
+        }
+    }
+
     static constexpr Common::PixelFormat r32Float{Foundation::Image::Channel::Type::Float,
                                                   Foundation::Image::Channel::Format::R,
                                                   Foundation::Image::Channel::Encoding::Normalised};
