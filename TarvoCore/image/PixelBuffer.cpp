@@ -1,13 +1,16 @@
 #include "TarvoCore/image/PixelBuffer.hpp"
 
 #include "TarvoCore/image/PixelBufferKept.hpp"
+#include "TarvoCore/image/UnfilledStorage.hpp"
 
 #include "TarvoCore/foundation/KeptBlocks.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -78,13 +81,58 @@ namespace TarvoCore::Foundation::Image::Container::Detail
             const std::size_t bytes = usable / keptStep * keptStep;
             return bytes > keptMaximum ? keptMaximum : bytes;
         }
+
+        // Whether the arrays made on this thread skip the zero fill (an
+        // UnfilledPixelsScope is open).
+        thread_local bool unfilledHere = false;
+        // Poison byte + 1 for unfilled arrays; 0 leaves them as they are.
+        std::atomic<unsigned> unfilledPoison{0};
+
+        // bytes of unspecified content, from the blocks allocateZeroed
+        // takes them from, without its fill.
+        [[nodiscard]] void* allocateUnfilled(std::size_t bytes)
+        {
+            void* memory = nullptr;
+            if (const std::size_t kept = classFor(bytes); kept != 0)
+            {
+                memory = keptBlocks().take(kept);
+                // Made at the class's size, as in allocateZeroed.
+                if (memory == nullptr)
+                    memory = std::malloc(kept);
+            }
+            else
+            {
+                memory = std::malloc(bytes);
+                if (memory != nullptr)
+                    adviseHugePages(memory, bytes);
+            }
+            if (memory == nullptr)
+                throw std::bad_alloc();
+            if (const unsigned poison = unfilledPoison.load(std::memory_order_relaxed); poison != 0)
+                std::memset(memory, static_cast<int>(poison - 1), bytes);
+            return memory;
+        }
     } // namespace
+
+    UnfilledPixelsScope::UnfilledPixelsScope() noexcept : m_outer(std::exchange(unfilledHere, true)) {}
+
+    UnfilledPixelsScope::~UnfilledPixelsScope()
+    {
+        unfilledHere = m_outer;
+    }
+
+    void setUnfilledPoison(std::optional<std::uint8_t> byte) noexcept
+    {
+        unfilledPoison.store(byte ? unsigned{*byte} + 1 : 0, std::memory_order_relaxed);
+    }
 
     void* allocateZeroed(std::size_t count, std::size_t size)
     {
         std::size_t bytes = 0;
         if (__builtin_mul_overflow(count, size, &bytes))
             throw std::bad_alloc();
+        if (unfilledHere)
+            return allocateUnfilled(bytes);
         if (const std::size_t kept = classFor(bytes); kept != 0)
         {
             if (void* memory = keptBlocks().take(kept); memory != nullptr)

@@ -4,6 +4,8 @@
 
 #include "TarvoCore/math/Vector.hpp"
 
+#include "UnfilledPoison.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sanitizer/asan_interface.h>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace
@@ -55,6 +58,92 @@ namespace
         buffer = moved;
         EXPECT_EQ(buffer.size(), 1000u);
         EXPECT_EQ(buffer.span().size(), 1000u);
+    }
+
+    // A buffer made while an unfilled scope is open has the size, moves and
+    // copies of a zeroed one; none is made for no elements, and the test
+    // poison fills every byte, kept blocks and fresh ones, small, kept and
+    // large sizes alike. Closing the scope brings the fill back.
+    TEST(PixelBufferTest, UnfilledBuffersHaveTheirSizeAndTakeThePoison)
+    {
+        const Container::Detail::UnfilledPixelsScope scope;
+        const Buffer none(0);
+        EXPECT_TRUE(none.empty());
+        EXPECT_EQ(none.data(), nullptr);
+        using Bytes = Container::PixelBuffer<std::uint8_t>;
+        for (const std::size_t bytes : {std::size_t{100}, std::size_t{9216}, std::size_t{36864},
+                                        std::size_t{200000}, std::size_t{9} << 20})
+        {
+            SCOPED_TRACE(bytes);
+            for (int round = 0; round < 2; ++round) // the second round takes kept blocks
+            {
+                const TarvoTest::UnfilledPoison poison(static_cast<std::uint8_t>(0x5A + round));
+                Bytes buffer(bytes);
+                ASSERT_EQ(buffer.size(), bytes);
+                ASSERT_NE(buffer.data(), nullptr);
+                std::size_t other = 0;
+                for (const std::uint8_t byte : buffer)
+                    other += byte != 0x5A + round ? 1 : 0;
+                ASSERT_EQ(other, 0u);
+                buffer.back() = 7;
+                const Bytes copy = buffer;
+                EXPECT_EQ(copy.back(), 7);
+                const std::uint8_t* pixels = buffer.data();
+                const Bytes moved = std::move(buffer);
+                EXPECT_EQ(moved.data(), pixels);
+                EXPECT_TRUE(buffer.empty()); // NOLINT(bugprone-use-after-move): a moved-from buffer is empty
+            }
+        }
+        {
+            const Container::Detail::UnfilledPixelsScope inner; // nested scopes restore the outer state
+        }
+        const TarvoTest::UnfilledPoison poison(0x77);
+        const Container::PixelBuffer<std::uint8_t> stillUnfilled(5000);
+        EXPECT_EQ(stillUnfilled.front(), 0x77);
+        EXPECT_THROW(Buffer(std::numeric_limits<std::size_t>::max() / 4), std::bad_alloc);
+    }
+
+    // A dirty block an unfilled buffer left is zero again for the next
+    // zero-filled buffer of its class, larger or smaller.
+    TEST(PixelBufferTest, ZeroedBuffersAfterUnfilledOnesStartZero)
+    {
+        using Bytes = Container::PixelBuffer<std::uint8_t>;
+        for (const auto& [freed, made] : {std::pair{std::size_t{36864}, std::size_t{36864}},
+                                          std::pair{std::size_t{33000}, std::size_t{36864}},
+                                          std::pair{std::size_t{36864}, std::size_t{33000}}})
+        {
+            SCOPED_TRACE(testing::Message() << freed << " -> " << made);
+            {
+                const TarvoTest::UnfilledPoison poison(0xA5);
+                const Container::Detail::UnfilledPixelsScope scope;
+                std::vector<Bytes> dirty;
+                for (int i = 0; i < 8; ++i)
+                    dirty.emplace_back(freed);
+            }
+            std::vector<Bytes> fresh;
+            for (int i = 0; i < 8; ++i)
+            {
+                fresh.emplace_back(made);
+                std::size_t nonZero = 0;
+                for (const std::uint8_t byte : fresh.back())
+                    nonZero += byte != 0 ? 1 : 0;
+                ASSERT_EQ(nonZero, 0u) << "array " << i;
+            }
+        }
+    }
+
+    TEST(PixelBufferTest, BuffersOutsideAnUnfilledScopeAreZero)
+    {
+        const TarvoTest::UnfilledPoison poison(0x77);
+        {
+            const Container::Detail::UnfilledPixelsScope scope;
+        }
+        for (const std::size_t bytes : {std::size_t{100}, std::size_t{36864}, std::size_t{9} << 20})
+        {
+            const Container::PixelBuffer<std::uint8_t> zeroed(bytes);
+            EXPECT_EQ(zeroed.front(), 0);
+            EXPECT_EQ(zeroed.back(), 0);
+        }
     }
 
     TEST(PixelBufferTest, ImpossibleSizesThrowBadAlloc)

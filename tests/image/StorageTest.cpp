@@ -2,6 +2,8 @@
 
 #include "TarvoCore/foundation/Debug.hpp"
 
+#include "UnfilledPoison.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,7 +85,46 @@ namespace
             ASSERT_NE(image.pointer(), nullptr);
             EXPECT_EQ(image.volumeSpan().size(), c.bytesPerVolume);
             EXPECT_TRUE(allZero(image.volumeSpan()));
+
+            // Made unfilled: the same layout, every byte left as the memory
+            // held it (here the test poison), through both makers.
+            const TarvoTest::UnfilledPoison poison(0xC3);
+            Container::StorageVariant unfilled =
+                Container::MakeStorage(c.type, c.format, encoding, c.size, Container::unfilled);
+            Container::StorageVariant into;
+            Container::Detail::MakeStorage(c.type, Channel::countOf(c.format), c.format, encoding, c.size, into,
+                                           Container::unfilled);
+            for (const Container::StorageVariant* made : {&unfilled, &into})
+            {
+                EXPECT_EQ(made->index(), c.index);
+                EXPECT_TRUE(made->isValid());
+                EXPECT_EQ(made->format(), c.format);
+                EXPECT_EQ(made->encoding(), encoding);
+                EXPECT_EQ(made->size(), image.size());
+                EXPECT_EQ(made->countPerVolume(), c.countPerVolume);
+                EXPECT_EQ(made->bytesPerRow(), c.bytesPerRow);
+                EXPECT_EQ(made->bytesPerVolume(), c.bytesPerVolume);
+                const auto bytes = made->volumeSpan();
+                ASSERT_EQ(bytes.size(), c.bytesPerVolume);
+                EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](std::byte b) { return b == std::byte{0xC3}; }));
+            }
         }
+    }
+
+    // The unfilled makers refuse what MakeStorage refuses, with its errors.
+    TEST(StorageTest, UnfilledMakersRefuseWhatMakeStorageRefuses)
+    {
+        EXPECT_THROW((void)Container::MakeStorage(Type::Float, Format::RGBA, Encoding::Literal, {16384, 16385, 1},
+                                                  Container::unfilled),
+                     Debug::Exception);
+        EXPECT_THROW((void)Container::MakeStorage(Type::Unspecified, Format::RGBA, Encoding::Literal, {1, 1, 1},
+                                                  Container::unfilled),
+                     Debug::Exception);
+        Container::StorageVariant into = Container::MakeStorage(Type::UInt8, Format::Y, Encoding::Literal, {3, 1, 1});
+        EXPECT_THROW(Container::Detail::MakeStorage(Type::UInt8, 5, Format::Y, Encoding::Literal, {1, 1, 1}, into,
+                                                    Container::unfilled),
+                     Debug::Exception);
+        EXPECT_EQ(into.countPerVolume(), 3u); // left as it was
     }
 
     TEST(StorageTest, EveryAlternativeHasItsIndexAndElementSize)

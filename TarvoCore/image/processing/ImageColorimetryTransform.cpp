@@ -2,6 +2,7 @@
 
 #include "TarvoCore/foundation/Debug.hpp"
 #include "TarvoCore/image/ParallelRunner.hpp"
+#include "TarvoCore/image/UnfilledStorage.hpp"
 #include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
 
 #include <lcms2.h>
@@ -260,9 +261,12 @@ namespace TarvoCore::Foundation::Image::Processing
                 image.bytesPerRow() != static_cast<std::uint64_t>(size[0]) * values * sizeof(float))
                 return std::nullopt;
             const Colorimetry::Transform& transform = *pass;
+            // Not zero-filled: the pieces below cover [0, pixels) and each
+            // applyQuantised8 writes all of its pixels (the pass answered it
+            // for no pixels, so it converts and never refuses a run).
             Container::StorageVariant result = Container::MakeStorage(
                 Type::UInt8, image.format(), image.encoding(),
-                rows == size[1] ? size : decltype(size){size[0], rows, 1});
+                rows == size[1] ? size : decltype(size){size[0], rows, 1}, Container::unfilled);
             const auto* const source =
                 static_cast<const float*>(image.pointer()) +
                 static_cast<std::uint64_t>(first) * static_cast<std::uint64_t>(size[0]) * values;

@@ -1,6 +1,7 @@
 #include "TarvoCore/image/processing/ImageRegions.hpp"
 
 #include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCore/image/UnfilledStorage.hpp"
 #include "TarvoCore/image/processing/StorageAccess.hpp"
 
 #include <algorithm>
@@ -68,18 +69,24 @@ namespace TarvoCore::Foundation::Image::Processing
             return PixelBox{{minX, minY}, {maxX + 1, maxY + 1}};
         }
 
-        // A zero-filled storage of the image's alternative and w x h x 1
-        // pixels, or the empty result when no such storage can be made.
+        // A storage of the image's alternative and w x h x 1 pixels, zero-
+        // filled unless `zeroed` is false (the caller then writes every
+        // pixel), or the empty result when no such storage can be made.
         template <typename T, std::size_t N>
-        Container::StorageVariant blankOf(const Container::Storage<T, N>& image, std::int64_t w, std::int64_t h)
+        Container::StorageVariant blankOf(const Container::Storage<T, N>& image, std::int64_t w, std::int64_t h,
+                                          bool zeroed = true)
         {
             if (w <= 0 || h <= 0 || w > INT_MAX || h > INT_MAX)
                 return {};
             Container::StorageVariant result;
             try
             {
-                Detail::makeStorage<T, N>(result, image.format, image.encoding,
-                                          {static_cast<int>(w), static_cast<int>(h), 1});
+                const Container::Size size{static_cast<int>(w), static_cast<int>(h), 1};
+                if (zeroed)
+                    Detail::makeStorage<T, N>(result, image.format, image.encoding, size);
+                else
+                    Container::Detail::MakeStorage(Channel::typeOf<T>, N, image.format, image.encoding, size, result,
+                                                   Container::unfilled);
             }
             catch (const Debug::Exception&)
             {
@@ -125,14 +132,17 @@ namespace TarvoCore::Foundation::Image::Processing
             const std::int64_t minX = region.min[0], minY = region.min[1];
             const std::int64_t w = std::int64_t{region.max[0]} - minX;
             const std::int64_t h = std::int64_t{region.max[1]} - minY;
-            Container::StorageVariant result = blankOf(storage, w, h);
-            if (!result.isValid())
-                return result;
-            auto& target = std::get<std::remove_cvref_t<decltype(storage)>>(result.base());
             const std::int64_t x0 = std::max<std::int64_t>(minX, 0);
             const std::int64_t y0 = std::max<std::int64_t>(minY, 0);
             const std::int64_t x1 = std::min<std::int64_t>(storage.width(), region.max[0]);
             const std::int64_t y1 = std::min<std::int64_t>(storage.height(), region.max[1]);
+            // A region inside the image is wholly written by the copyRows
+            // below (its h rows of w pixels): it needs no zero fill.
+            const bool inside = x0 == minX && y0 == minY && x1 == region.max[0] && y1 == region.max[1];
+            Container::StorageVariant result = blankOf(storage, w, h, !inside);
+            if (!result.isValid())
+                return result;
+            auto& target = std::get<std::remove_cvref_t<decltype(storage)>>(result.base());
             if (x0 < x1 && y0 < y1)
                 copyRows(storage, x0, y0, target, x0 - minX, y0 - minY, x1 - x0, y1 - y0);
             return result;

@@ -3,6 +3,8 @@
 #include "TarvoCore/foundation/Debug.hpp"
 #include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
 
+#include "../UnfilledPoison.hpp"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -374,6 +377,23 @@ TEST(ImageColorimetryTransform, RowsStraightToBytesAreTheWholeImagesRows)
         EXPECT_EQ(rows->size()[1], c.count);
         EXPECT_EQ(std::memcmp(rows->pointer(), all + c.first * perRow, c.count * perRow), 0);
     }
+    // Every byte is written: the same bytes under either poison of the
+    // unfilled result, on one thread and in pieces (a volume, odd widths).
+    for (const auto& [w, h, d] : {std::tuple{37, 23, 1}, std::tuple{5, 3, 4}, std::tuple{1, 1, 1}})
+        for (const std::size_t threads : {1u, 3u})
+        {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << " x " << d << " on " << threads);
+            StorageVariant source = MakeStorage(Type::Float, Format::RGB, Encoding::Normalised, {w, h, d});
+            const StorageVariant colours = randomImage(Type::Float, Format::RGB, w, h * d, 11);
+            std::memcpy(source.pointer(), colours.pointer(), source.bytesPerVolume());
+            const auto [zero, full] = TarvoTest::underBothPoisons([&] {
+                return Image::Processing::Detail::ColorimetryTransformRowsToUInt8(source, 0, h, o, threads);
+            });
+            ASSERT_TRUE(zero.has_value());
+            ASSERT_TRUE(full.has_value());
+            EXPECT_EQ(zero->size(), source.size());
+            EXPECT_TRUE(Image::Container::isIdentical(*zero, *full));
+        }
     EXPECT_FALSE(Image::Processing::Detail::ColorimetryTransformRowsToUInt8(image, 20, 4, o));
     EXPECT_FALSE(Image::Processing::Detail::ColorimetryTransformRowsToUInt8(image, 10, 0, o));
     EXPECT_FALSE(Image::Processing::Detail::ColorimetryTransformRowsToUInt8(image, -1, 2, o));

@@ -1,6 +1,7 @@
 #include "TarvoCore/image/processing/ImageRegions.hpp"
 
 #include "ProcessingTestSupport.hpp"
+#include "../UnfilledPoison.hpp"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,44 @@ namespace
         // Corners at the ends of the int range: the 64-bit width is refused, not wrapped.
         EXPECT_FALSE(Processing::Crop(image, {{INT_MIN, 0}, {INT_MAX, 1}}).isValid());
         EXPECT_FALSE(Processing::Crop(image, {{0, 0}, {INT_MAX, INT_MAX}}).isValid());
+    }
+
+    // A crop writes every pixel it does not leave transparent: made under
+    // either poison of its unfilled storage, the same bytes, the source's
+    // inside it and zero outside. Regions inside the image (odd widths, one
+    // row, one column, the whole image, the first plane of a volume) and
+    // regions reaching past each side.
+    TEST(ImageRegionsTest, CropWritesEveryPixel)
+    {
+        const auto image = numbered(7, 5);
+        const auto volume = numbered(3, 3, 2);
+        struct Case
+        {
+            const Container::StorageVariant* from;
+            PixelBox region;
+        };
+        const Case cases[] = {
+            {&image, {{1, 1}, {6, 4}}},  {&image, {{0, 0}, {7, 5}}},   {&image, {{2, 4}, {5, 5}}},
+            {&image, {{6, 0}, {7, 5}}},  {&image, {{-1, 1}, {3, 3}}},  {&image, {{4, -2}, {7, 2}}},
+            {&image, {{5, 2}, {9, 4}}},  {&image, {{1, 3}, {4, 8}}},   {&image, {{-3, -3}, {10, 9}}},
+            {&volume, {{0, 0}, {3, 3}}}, {&volume, {{1, 0}, {2, 3}}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.region.min[0] << ',' << c.region.min[1] << " - " << c.region.max[0]
+                                            << ',' << c.region.max[1]);
+            const auto [zero, full] = TarvoTest::underBothPoisons([&] { return Processing::Crop(*c.from, c.region); });
+            ASSERT_TRUE(zero.isValid());
+            EXPECT_TRUE(Container::isIdentical(zero, full));
+            const auto& source = std::get<Container::Storage<std::uint8_t, 4>>(c.from->base());
+            for (int y = 0; y < zero.size()[1]; ++y)
+                for (int x = 0; x < zero.size()[0]; ++x)
+                {
+                    const int sx = x + c.region.min[0], sy = y + c.region.min[1];
+                    const bool in = sx >= 0 && sy >= 0 && sx < source.width() && sy < source.height();
+                    ASSERT_EQ(red(zero, x, y), in ? red(*c.from, sx, sy) : 0) << x << ',' << y;
+                }
+        }
     }
 
     TEST(ImageRegionsTest, BlankLike)

@@ -7,6 +7,7 @@
 #include "TarvoCore/graphics/document/plan/UnpremultiplyHandOff.hpp"
 #include "TarvoCore/gpu/software/FormatTable.hpp"
 #include "TarvoCore/image/ParallelTransform.hpp"
+#include "TarvoCore/image/UnfilledStorage.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -80,12 +81,20 @@ template <typename Backend>
 [[nodiscard]] Container::StorageVariant placedStorage(ReadBackSource<Backend> const& source,
                                                       ImagePlacement const& placement) {
     auto const format = source.format();
-    Container::StorageVariant image = Container::MakeStorage(format.type, format.format, format.encoding,
-                                                             {placement.imageSize[0], placement.imageSize[1], 1});
     auto const size = source.size();
     std::int64_t const width = std::min<std::int64_t>(size[0], std::int64_t{placement.imageSize[0]} - placement.offset[0]);
     std::int64_t const height = std::min<std::int64_t>(size[1], std::int64_t{placement.imageSize[1]} - placement.offset[1]);
-    if (placement.offset[0] < 0 || placement.offset[1] < 0 || width <= 0 || height <= 0) {
+    bool const written = placement.offset[0] >= 0 && placement.offset[1] >= 0 && width > 0 && height > 0;
+    Container::Size const imageSize{placement.imageSize[0], placement.imageSize[1], 1};
+    // A job that fills the whole image from its corner writes every pixel
+    // in the writeRows below: the image needs no zero fill.
+    bool const whole = written && source.job && placement.offset[0] == 0 && placement.offset[1] == 0 &&
+                       width == placement.imageSize[0] && height == placement.imageSize[1] &&
+                       source.job->fills(0, static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(width));
+    Container::StorageVariant image =
+        whole ? Container::MakeStorage(format.type, format.format, format.encoding, imageSize, Container::unfilled)
+              : Container::MakeStorage(format.type, format.format, format.encoding, imageSize);
+    if (!written) {
         return image;
     }
     auto* const first = static_cast<std::byte*>(image.pointer()) +
@@ -103,8 +112,14 @@ template <typename Backend>
     auto const size = source.size();
     if (source.job) {
         auto const format = source.format();
+        Container::Size const imageSize{size[0], size[1], 1};
+        // When the job fills its target, the writeRows below writes every
+        // pixel: the image needs no zero fill.
+        bool const whole = size[0] > 0 && size[1] > 0 &&
+                           source.job->fills(0, static_cast<std::uint32_t>(size[1]), static_cast<std::uint32_t>(size[0]));
         Container::StorageVariant image =
-            Container::MakeStorage(format.type, format.format, format.encoding, {size[0], size[1], 1});
+            whole ? Container::MakeStorage(format.type, format.format, format.encoding, imageSize, Container::unfilled)
+                  : Container::MakeStorage(format.type, format.format, format.encoding, imageSize);
         source.writeRows(static_cast<std::byte*>(image.pointer()), image.bytesPerRow(), image.bytesPerPlane(),
                          static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]));
         return image;
@@ -137,12 +152,17 @@ template <typename Backend>
     auto const target = job.targetSize();
     std::array<std::int32_t, 2> const imageSize = placement ? placement->imageSize : target;
     std::array<std::int32_t, 2> const offset = placement ? placement->offset : std::array<std::int32_t, 2>{0, 0};
-    Container::StorageVariant image = Container::MakeStorage(Channel::Type::UInt8, Channel::Format::RGBA,
-                                                             Channel::Encoding::Normalised,
-                                                             {imageSize[0], imageSize[1], 1});
+    Container::Size const storageSize{imageSize[0], imageSize[1], 1};
     if (imageSize[0] <= 0 || imageSize[1] <= 0) {
-        return image;
+        return Container::MakeStorage(Channel::Type::UInt8, Channel::Format::RGBA, Channel::Encoding::Normalised,
+                                      storageSize);
     }
+    // Not zero-filled: the bands below cover every row, and each row's
+    // applyQuantised8 writes all its columns (the pass answered it for no
+    // pixels, so it never refuses a run).
+    Container::StorageVariant image = Container::MakeStorage(Channel::Type::UInt8, Channel::Format::RGBA,
+                                                             Channel::Encoding::Normalised, storageSize,
+                                                             Container::unfilled);
     // The image's rows and columns that the job writes.
     std::int64_t const width = std::min<std::int64_t>(target[0], std::int64_t{imageSize[0]} - offset[0]);
     std::int64_t const height = std::min<std::int64_t>(target[1], std::int64_t{imageSize[1]} - offset[1]);

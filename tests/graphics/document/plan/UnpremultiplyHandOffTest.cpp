@@ -3,6 +3,8 @@
 #include "TarvoCore/graphics/document/plan/ImageQuery.hpp"
 #include "TarvoCore/graphics/document/plan/SurfaceReadBack.hpp"
 
+#include "../../../image/UnfilledPoison.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -171,15 +173,24 @@ TEST_F(UnpremultiplyHandOffTest, ImagesWrittenOnTheCPUMatchTheGeneralPathBitForB
         bytes.blankSize = {3, 2, 1};
         for (auto const& [request, requestName] :
              {std::pair{D::ImageReadBackRequest{}, "floats"}, std::pair{bytes, "bytes"}})
-        for (Case const& c : cases) {
-            Result fast = readBack(surfaces, c.options, c.placed, request);
+        for (Case const& c : cases)
+        // Images the hand-off wholly writes are made unfilled: under a
+        // poison, a pixel left unwritten would differ from the general path.
+        for (std::optional<std::uint8_t> const poison : {std::optional<std::uint8_t>{}, std::optional<std::uint8_t>{0xFF}}) {
+            Result fast;
+            if (poison) {
+                TarvoTest::UnfilledPoison const poisoned(*poison);
+                fast = readBack(surfaces, c.options, c.placed, request);
+            } else {
+                fast = readBack(surfaces, c.options, c.placed, request);
+            }
             Result general;
             {
                 D::GeneralReadBackScope const scope;
                 general = readBack(surfaces, c.options, c.placed, request);
             }
-            std::string const what =
-                c.name + ", " + requestName + ", type " + std::to_string(static_cast<int>(type));
+            std::string const what = c.name + ", " + requestName + ", type " + std::to_string(static_cast<int>(type)) +
+                                     (poison ? ", poisoned" : "");
             ASSERT_EQ(fast.images.size(), surfaces.size()) << what;
             ASSERT_EQ(general.images.size(), surfaces.size()) << what;
             for (std::size_t i = 0; i < surfaces.size(); ++i) {
