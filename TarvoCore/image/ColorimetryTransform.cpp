@@ -462,12 +462,29 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
     }
 }
 
+// byteOf in AVX2 lanes: the count of thresholds at or below each value,
+// by halves. Out of line: only values above one on a curve that does not
+// saturate come here.
+[[gnu::target("avx2"), gnu::noinline]] __m256i searchedBytesAVX2(const Detail::ByteThresholds& table,
+                                                                 __m256 linear) noexcept
+{
+    __m256i at = _mm256_setzero_si256();
+    for (std::int32_t step = 128; step != 0; step >>= 1) {
+        const __m256i next = _mm256_add_epi32(at, _mm256_set1_epi32(step));
+        const __m256 threshold = _mm256_i32gather_ps(table.thresholds.data(), next, 4);
+        at = _mm256_blendv_epi8(at, next, _mm256_castps_si256(_mm256_cmp_ps(linear, threshold, _CMP_GE_OQ)));
+    }
+    return at;
+}
+
 // The bytes of eight linear values of one channel in AVX2 lanes, as
 // byteFromStart gives them: zero, negative values and NaN 0, values above
 // one 255 on a saturating curve, the rest their run's start byte and the
 // table's steps, each a gather of the threshold above. Values above one
 // on a curve that does not saturate take byteOf's search over all the
 // thresholds in their lanes.
+// MaySearch is false when every curve saturates: the search is left out.
+template <bool MaySearch>
 [[gnu::target("avx2"), gnu::always_inline]] inline void channelBytesAVX2(const Detail::ByteThresholds& table,
                                                                        bool saturating, __m256 linear,
                                                                        __m256i& bytes) noexcept
@@ -493,15 +510,9 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
         b = _mm256_sub_epi32(b, _mm256_castps_si256(_mm256_cmp_ps(linear, threshold, _CMP_GE_OQ)));
     }
     __m256i aboveBytes = _mm256_set1_epi32(0xff);
-    if (!saturating && !_mm256_testz_si256(above, above)) {
-        // byteOf: the count of thresholds at or below the value, by halves.
-        aboveBytes = _mm256_setzero_si256();
-        for (std::int32_t step = 128; step != 0; step >>= 1) {
-            const __m256i next = _mm256_add_epi32(aboveBytes, _mm256_set1_epi32(step));
-            const __m256 threshold = _mm256_i32gather_ps(table.thresholds.data(), next, 4);
-            aboveBytes = _mm256_blendv_epi8(aboveBytes, next,
-                                            _mm256_castps_si256(_mm256_cmp_ps(linear, threshold, _CMP_GE_OQ)));
-        }
+    if constexpr (MaySearch) {
+        if (!saturating && !_mm256_testz_si256(above, above))
+            aboveBytes = searchedBytesAVX2(table, linear);
     }
     bytes = _mm256_or_si256(_mm256_andnot_si256(special, b), _mm256_and_si256(above, aboveBytes));
 }
@@ -524,10 +535,11 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
 // same start bytes and steps, so the same bytes. Eight pixels with the bits
 // of the last pixel converted take its bytes, as the scalar loop does one
 // by one; the last count % 8 pixels go through the scalar loop.
-[[gnu::target("avx2")]] void quantiseRGBAPixelsAVX2(const Detail::MatrixShaperChain& chain,
-                                                    const std::array<Detail::ByteThresholds, 3>& tables,
-                                                    const float* source, std::uint8_t* destination,
-                                                    std::uint64_t count) noexcept
+template <bool MaySearch>
+[[gnu::target("avx2")]] void quantiseRGBALanes(const Detail::MatrixShaperChain& chain,
+                                               const std::array<Detail::ByteThresholds, 3>& tables,
+                                               const float* source, std::uint8_t* destination,
+                                               std::uint64_t count) noexcept
 {
     const auto& m = chain.matrix;
     const bool saturating[3] = {saturatesAboveOne(tables[0]), saturatesAboveOne(tables[1]),
@@ -570,7 +582,7 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
                 _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[3 * c]), r),
                                             _mm256_mul_ps(_mm256_set1_ps(m[3 * c + 1]), g)),
                               _mm256_mul_ps(_mm256_set1_ps(m[3 * c + 2]), b));
-            channelBytesAVX2(tables[c], saturating[c], linear, bytes[c]);
+            channelBytesAVX2<MaySearch>(tables[c], saturating[c], linear, bytes[c]);
         }
         const __m256i packed = _mm256_or_si256(
             _mm256_or_si256(bytes[0], _mm256_slli_epi32(bytes[1], 8)),
@@ -584,6 +596,17 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
     }
     if (i < count)
         quantisePixels<true, 4>(chain, tables, source, destination, count - i);
+}
+
+[[gnu::target("avx2")]] void quantiseRGBAPixelsAVX2(const Detail::MatrixShaperChain& chain,
+                                                    const std::array<Detail::ByteThresholds, 3>& tables,
+                                                    const float* source, std::uint8_t* destination,
+                                                    std::uint64_t count) noexcept
+{
+    if (saturatesAboveOne(tables[0]) && saturatesAboveOne(tables[1]) && saturatesAboveOne(tables[2]))
+        quantiseRGBALanes<false>(chain, tables, source, destination, count);
+    else
+        quantiseRGBALanes<true>(chain, tables, source, destination, count);
 }
 
 } // namespace
