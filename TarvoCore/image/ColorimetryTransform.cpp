@@ -462,13 +462,30 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
     }
 }
 
+// byteOf in AVX2 lanes: the count of thresholds at or below each value,
+// by halves. Out of line: only values above one on a curve that does not
+// saturate come here.
+[[gnu::target("avx2"), gnu::noinline]] __m256i searchedBytesAVX2(const Detail::ByteThresholds& table,
+                                                                 __m256 linear) noexcept
+{
+    __m256i at = _mm256_setzero_si256();
+    for (std::int32_t step = 128; step != 0; step >>= 1) {
+        const __m256i next = _mm256_add_epi32(at, _mm256_set1_epi32(step));
+        const __m256 threshold = _mm256_i32gather_ps(table.thresholds.data(), next, 4);
+        at = _mm256_blendv_epi8(at, next, _mm256_castps_si256(_mm256_cmp_ps(linear, threshold, _CMP_GE_OQ)));
+    }
+    return at;
+}
+
 // The bytes of eight linear values of one channel in AVX2 lanes, as
 // byteFromStart gives them: zero, negative values and NaN 0, values above
 // one 255 on a saturating curve, the rest their run's start byte and the
-// table's steps, each a gather of the threshold above. False when a value
-// lies above one on a curve that does not saturate: byteOf's search is
-// left to the scalar loop.
-[[gnu::target("avx2"), gnu::always_inline]] inline bool channelBytesAVX2(const Detail::ByteThresholds& table,
+// table's steps, each a gather of the threshold above. Values above one
+// on a curve that does not saturate take byteOf's search over all the
+// thresholds in their lanes.
+// MaySearch is false when every curve saturates: the search is left out.
+template <bool MaySearch>
+[[gnu::target("avx2"), gnu::always_inline]] inline void channelBytesAVX2(const Detail::ByteThresholds& table,
                                                                        bool saturating, __m256 linear,
                                                                        __m256i& bytes) noexcept
 {
@@ -482,8 +499,6 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
     const __m256i low = _mm256_or_si256(_mm256_cmpeq_epi32(bits, _mm256_setzero_si256()),
                                         _mm256_cmpeq_epi32(_mm256_max_epu32(bits, beyondInfinity), bits));
     const __m256i above = _mm256_andnot_si256(low, special);
-    if (!saturating && !_mm256_testz_si256(above, above))
-        return false;
     // Special lanes search from run 0 and are replaced below. The gather
     // reads four bytes from a run's start byte: the last run's three past
     // the table's starts lie within the thresholds' structure.
@@ -494,8 +509,12 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
         const __m256 threshold = _mm256_i32gather_ps(table.above.data(), b, 4);
         b = _mm256_sub_epi32(b, _mm256_castps_si256(_mm256_cmp_ps(linear, threshold, _CMP_GE_OQ)));
     }
-    bytes = _mm256_or_si256(_mm256_andnot_si256(special, b), _mm256_and_si256(above, _mm256_set1_epi32(0xff)));
-    return true;
+    __m256i aboveBytes = _mm256_set1_epi32(0xff);
+    if constexpr (MaySearch) {
+        if (!saturating && !_mm256_testz_si256(above, above))
+            aboveBytes = searchedBytesAVX2(table, linear);
+    }
+    bytes = _mm256_or_si256(_mm256_andnot_si256(special, b), _mm256_and_si256(above, aboveBytes));
 }
 
 // quantisedByte in AVX2 lanes.
@@ -515,12 +534,12 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
 // order (nothing is contracted into fused multiply-adds in this build), the
 // same start bytes and steps, so the same bytes. Eight pixels with the bits
 // of the last pixel converted take its bytes, as the scalar loop does one
-// by one; a group the lanes cannot finish, and the last count % 8 pixels,
-// go through the scalar loop.
-[[gnu::target("avx2")]] void quantiseRGBAPixelsAVX2(const Detail::MatrixShaperChain& chain,
-                                                    const std::array<Detail::ByteThresholds, 3>& tables,
-                                                    const float* source, std::uint8_t* destination,
-                                                    std::uint64_t count) noexcept
+// by one; the last count % 8 pixels go through the scalar loop.
+template <bool MaySearch>
+[[gnu::target("avx2")]] void quantiseRGBALanes(const Detail::MatrixShaperChain& chain,
+                                               const std::array<Detail::ByteThresholds, 3>& tables,
+                                               const float* source, std::uint8_t* destination,
+                                               std::uint64_t count) noexcept
 {
     const auto& m = chain.matrix;
     const bool saturating[3] = {saturatesAboveOne(tables[0]), saturatesAboveOne(tables[1]),
@@ -558,18 +577,12 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
         const __m256 b = _mm256_shuffle_ps(t1, t3, 0x44);
         const __m256 a = _mm256_shuffle_ps(t1, t3, 0xEE);
         __m256i bytes[3];
-        bool lanesDone = true;
-        for (std::size_t c = 0; c < 3 && lanesDone; ++c) {
+        for (std::size_t c = 0; c < 3; ++c) {
             const __m256 linear =
                 _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[3 * c]), r),
                                             _mm256_mul_ps(_mm256_set1_ps(m[3 * c + 1]), g)),
                               _mm256_mul_ps(_mm256_set1_ps(m[3 * c + 2]), b));
-            lanesDone = channelBytesAVX2(tables[c], saturating[c], linear, bytes[c]);
-        }
-        if (!lanesDone) {
-            quantisePixels<true, 4>(chain, tables, source, destination, 8);
-            haveLast = false;
-            continue;
+            channelBytesAVX2<MaySearch>(tables[c], saturating[c], linear, bytes[c]);
         }
         const __m256i packed = _mm256_or_si256(
             _mm256_or_si256(bytes[0], _mm256_slli_epi32(bytes[1], 8)),
@@ -583,6 +596,17 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
     }
     if (i < count)
         quantisePixels<true, 4>(chain, tables, source, destination, count - i);
+}
+
+[[gnu::target("avx2")]] void quantiseRGBAPixelsAVX2(const Detail::MatrixShaperChain& chain,
+                                                    const std::array<Detail::ByteThresholds, 3>& tables,
+                                                    const float* source, std::uint8_t* destination,
+                                                    std::uint64_t count) noexcept
+{
+    if (saturatesAboveOne(tables[0]) && saturatesAboveOne(tables[1]) && saturatesAboveOne(tables[2]))
+        quantiseRGBALanes<false>(chain, tables, source, destination, count);
+    else
+        quantiseRGBALanes<true>(chain, tables, source, destination, count);
 }
 
 } // namespace
@@ -617,7 +641,14 @@ bool Transform::applyQuantised8(const float* source, std::uint8_t* destination, 
         return false;
     const auto& tables = *record_->thresholds;
     const bool identityInput = isIdentity(chain.input[0]) && isIdentity(chain.input[1]) && isIdentity(chain.input[2]);
-    static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    // Asked once per process, after the processor's features are read:
+    // without __builtin_cpu_init a first call made before the library's
+    // constructors ran (a static initialiser's) would see no AVX2 and keep
+    // every later call on the scalar loop.
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     if (identityInput && chain.extraChannels == 1 && avx2)
         quantiseRGBAPixelsAVX2(chain, tables, source, destination, count);
     else if (identityInput && chain.extraChannels == 1)

@@ -310,3 +310,77 @@ TEST_F(TransiccReference, BuiltInAndRealProfilesAgree)
 }
 
 } // namespace
+
+namespace {
+
+// An RGB profile on the sRGB primaries whose three curves are the
+// piecewise power curve with the given parameters (g, a, b, c, d).
+Profile powerCurveProfile(const std::array<double, 5>& parameters)
+{
+    ProfileDescriptor descriptor;
+    descriptor.space = ProfileSpace::RGB;
+    descriptor.gamut = Gamut::sRGB;
+    descriptor.curve.type = Curve::Type4;
+    std::copy(parameters.begin(), parameters.end(), descriptor.curve.parameters.begin());
+    descriptor.intent = Intent::RelativeColorimetric;
+    return Profile(descriptor);
+}
+
+} // namespace
+
+// Float RGBA straight to bytes gives the bytes of the conversion followed by
+// the normalised conversion to UInt8, also for curves that stop short of
+// 255 at one (values above one then take the search over all thresholds)
+// and for values above one, at and beyond infinity, in groups of eight
+// alike and mixed, at every offset into a group.
+TEST(ColorimetryTransform, QuantisedBytesEqualTheConversionsBytesOnCurvesThatDoNotSaturate)
+{
+    struct Case {
+        const char* name;
+        Profile target;
+    };
+    const Case cases[] = {
+        {"sRGB", Profile::sRGB()},
+        // The sRGB curve of 1.1 times the value: encoded one is 1 / 1.1,
+        // and the thresholds of bytes 233 to 255 lie above one.
+        {"short of white", powerCurveProfile({2.4, 1.1 / 1.055, 0.055 / 1.055, 1.1 / 12.92, 0.04045 / 1.1})},
+    };
+    // Linear values below, across and far above one, NaN and infinities.
+    std::vector<float> values;
+    for (float v = -0.25f; v < 3.0f; v += 0.00071f)
+        values.push_back(v);
+    for (const float special : {0.0f, -0.0f, 1.0f, std::nextafter(1.0f, 2.0f), 1e30f,
+                                std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::max()})
+        values.push_back(special);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransformDescriptor d;
+        d.input = Profile::LinearSRGB();
+        d.output = c.target;
+        d.inputLayout = d.outputLayout = {ValueType::Float, 3, 1};
+        const Transform transform(d);
+        ASSERT_TRUE(transform.hasMatrixShaperChain());
+        // Scattered pixels, then runs of nine alike (groups of eight equal
+        // to the last pixel before them).
+        std::vector<float> pixels;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            for (std::size_t k = 0; k < 4; ++k)
+                pixels.push_back(values[(i * 4 + k) * 7 % values.size()]);
+        for (std::size_t i = 0; i < values.size(); i += 5)
+            for (int repeat = 0; repeat < 9; ++repeat)
+                for (std::size_t k = 0; k < 4; ++k)
+                    pixels.push_back(values[(i + k * 13) % values.size()]);
+        const std::uint64_t count = pixels.size() / 4;
+        std::vector<float> converted(pixels.size());
+        transform.apply(pixels.data(), converted.data(), count);
+        for (const std::uint64_t offset : {0u, 3u}) {
+            std::vector<std::uint8_t> bytes(pixels.size(), 0xAB);
+            ASSERT_TRUE(transform.applyQuantised8(pixels.data() + offset * 4, bytes.data() + offset * 4,
+                                                  count - offset));
+            for (std::uint64_t i = offset * 4; i < pixels.size(); ++i)
+                ASSERT_EQ(int(bytes[i]), int(Detail::quantised8(converted[i])))
+                    << "value " << pixels[i] << " at " << i << " from " << offset;
+        }
+    }
+}
