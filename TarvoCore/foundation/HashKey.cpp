@@ -1,6 +1,7 @@
 #include "TarvoCore/foundation/HashKey.hpp"
 
 #include <atomic>
+#include <immintrin.h>
 #include <span>
 
 #include <sodium.h>
@@ -139,17 +140,94 @@ inline void sipRound(SipState& s) noexcept {
 }
 
 // The hashes of consecutive values, one loop the compiler turns into vector
-// code (four values at a time with AVX2, two with SSE2).
+// code (two values at a time with SSE2), for machines without AVX2.
 void fillHashes(const SipState& state, std::uint64_t first, std::uint64_t* out, std::size_t count) noexcept {
     for (std::size_t i = 0; i < count; ++i) {
         out[i] = sipHashOfValue(state, first + i);
     }
 }
 
+// The SipHash round on four lanes of 64 bits.
+__attribute__((target("avx2"))) inline __m256i rotateLanes(__m256i x, int b) noexcept {
+    return _mm256_or_si256(_mm256_slli_epi64(x, b), _mm256_srli_epi64(x, 64 - b));
+}
+
+__attribute__((target("avx2"))) inline __m256i rotateLanes32(__m256i x) noexcept {
+    return _mm256_shuffle_epi32(x, 0xB1); // swap the 32-bit halves of each lane
+}
+
+__attribute__((target("avx2"))) inline __m256i rotateLanes16(__m256i x, __m256i bytes) noexcept {
+    return _mm256_shuffle_epi8(x, bytes);
+}
+
+struct SipLanes {
+    __m256i v0, v1, v2, v3;
+};
+
+__attribute__((target("avx2"))) inline void sipRoundLanes(SipLanes& s, __m256i rotate16) noexcept {
+    s.v0 = _mm256_add_epi64(s.v0, s.v1);
+    s.v1 = rotateLanes(s.v1, 13);
+    s.v1 = _mm256_xor_si256(s.v1, s.v0);
+    s.v0 = rotateLanes32(s.v0);
+    s.v2 = _mm256_add_epi64(s.v2, s.v3);
+    s.v3 = rotateLanes16(s.v3, rotate16);
+    s.v3 = _mm256_xor_si256(s.v3, s.v2);
+    s.v0 = _mm256_add_epi64(s.v0, s.v3);
+    s.v3 = rotateLanes(s.v3, 21);
+    s.v3 = _mm256_xor_si256(s.v3, s.v0);
+    s.v2 = _mm256_add_epi64(s.v2, s.v1);
+    s.v1 = rotateLanes(s.v1, 17);
+    s.v1 = _mm256_xor_si256(s.v1, s.v2);
+    s.v2 = rotateLanes32(s.v2);
+}
+
+// Four consecutive values a step with AVX2 intrinsics: the rotations by 32
+// and 16 bits are one shuffle each instead of two shifts and an or, and the
+// first half round of v0 and v1, which no value reaches yet, is done once.
+// The count is a multiple of four.
 __attribute__((target("avx2"))) void fillHashesAVX2(const SipState& state, std::uint64_t first,
                                                     std::uint64_t* out, std::size_t count) noexcept {
-    for (std::size_t i = 0; i < count; ++i) {
-        out[i] = sipHashOfValue(state, first + i);
+    // Byte indexes of a left rotation by 16 bits within each 64-bit lane.
+    const __m256i rotate16 = _mm256_setr_epi8(6, 7, 0, 1, 2, 3, 4, 5, 14, 15, 8, 9, 10, 11, 12, 13, 6, 7, 0, 1, 2,
+                                              3, 4, 5, 14, 15, 8, 9, 10, 11, 12, 13);
+    // v0 and v1 after the first round's first half, the same for every value.
+    std::uint64_t v0 = state.v0 + state.v1;
+    const std::uint64_t v1 = rotate(state.v1, 13) ^ v0;
+    v0 = rotate(v0, 32);
+    const __m256i v0Start = _mm256_set1_epi64x(static_cast<long long>(v0));
+    const __m256i v1Start = _mm256_set1_epi64x(static_cast<long long>(v1));
+    const __m256i v2Start = _mm256_set1_epi64x(static_cast<long long>(state.v2));
+    const __m256i v3Start = _mm256_set1_epi64x(static_cast<long long>(state.v3));
+    const __m256i last = _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{8} << 56));
+    const __m256i finalFlag = _mm256_set1_epi64x(0xFF);
+    const __m256i step = _mm256_set1_epi64x(4);
+    __m256i values = _mm256_add_epi64(_mm256_set1_epi64x(static_cast<long long>(first)), _mm256_setr_epi64x(0, 1, 2, 3));
+    for (std::size_t i = 0; i < count; i += 4, values = _mm256_add_epi64(values, step)) {
+        SipLanes s{v0Start, v1Start, v2Start, _mm256_xor_si256(v3Start, values)};
+        // The rest of the first round.
+        s.v2 = _mm256_add_epi64(s.v2, s.v3);
+        s.v3 = rotateLanes16(s.v3, rotate16);
+        s.v3 = _mm256_xor_si256(s.v3, s.v2);
+        s.v0 = _mm256_add_epi64(s.v0, s.v3);
+        s.v3 = rotateLanes(s.v3, 21);
+        s.v3 = _mm256_xor_si256(s.v3, s.v0);
+        s.v2 = _mm256_add_epi64(s.v2, s.v1);
+        s.v1 = rotateLanes(s.v1, 17);
+        s.v1 = _mm256_xor_si256(s.v1, s.v2);
+        s.v2 = rotateLanes32(s.v2);
+        sipRoundLanes(s, rotate16);
+        s.v0 = _mm256_xor_si256(s.v0, values);
+        s.v3 = _mm256_xor_si256(s.v3, last);
+        sipRoundLanes(s, rotate16);
+        sipRoundLanes(s, rotate16);
+        s.v0 = _mm256_xor_si256(s.v0, last);
+        s.v2 = _mm256_xor_si256(s.v2, finalFlag);
+        sipRoundLanes(s, rotate16);
+        sipRoundLanes(s, rotate16);
+        sipRoundLanes(s, rotate16);
+        sipRoundLanes(s, rotate16);
+        const __m256i hash = _mm256_xor_si256(_mm256_xor_si256(s.v0, s.v1), _mm256_xor_si256(s.v2, s.v3));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), hash);
     }
 }
 
@@ -164,14 +242,25 @@ void fillHashesOf(const SipState& state, std::uint64_t first, std::uint64_t* out
 
 // Counter values are taken from the process-wide counter in blocks, one
 // block per thread at a time: every value is still used once. The block's
-// keys are hashed together when it is taken.
+// keys are hashed together when it is taken; `used` counts the keys handed
+// out (a full count, as at the start, means a block must be taken).
 constexpr std::uint64_t kCounterBlock = 256;
+static_assert(kCounterBlock % 4 == 0, "the vector fill hashes four values a step");
 struct CounterBlock {
-    std::uint64_t next = 0;
-    std::uint64_t end = 0;
+    std::uint64_t used = kCounterBlock;
     std::uint64_t keys[kCounterBlock] = {};
 };
 thread_local constinit CounterBlock counterBlock{};
+
+// Takes the thread's next block of counter values, hashes them and hands
+// out the block's first key.
+[[gnu::noinline]] Key takeCounterBlock(CounterBlock& block) noexcept {
+    static const SipState state = sipStateOf(seed());
+    const std::uint64_t first = keyCounter.fetch_add(kCounterBlock, std::memory_order_relaxed);
+    fillHashesOf(state, first, block.keys, kCounterBlock);
+    block.used = 1;
+    return Key{block.keys[0]};
+}
 
 } // namespace
 
@@ -182,16 +271,13 @@ std::uint64_t keyedHashOfValue(std::span<const unsigned char, 16> seed, std::uin
 } // namespace Detail
 
 Key MakeKey() noexcept {
-    static const SipState state = sipStateOf(seed());
     CounterBlock& block = counterBlock;
-    if (block.next == block.end) {
-        block.next = keyCounter.fetch_add(kCounterBlock, std::memory_order_relaxed);
-        block.end = block.next + kCounterBlock;
-        fillHashesOf(state, block.next, block.keys, kCounterBlock);
+    const std::uint64_t used = block.used;
+    if (used == kCounterBlock) [[unlikely]] {
+        return takeCounterBlock(block);
     }
-    const std::uint64_t at = kCounterBlock - (block.end - block.next);
-    ++block.next;
-    return Key{block.keys[at]};
+    block.used = used + 1;
+    return Key{block.keys[used]};
 }
 
 Key MakeKey(std::span<const std::byte> bytes) noexcept {

@@ -30,6 +30,21 @@ std::vector<std::byte> bytesUpTo(std::size_t n) {
     return bytes;
 }
 
+// Known fresh keys under the seed 01 02 .. 10: the keyed hash of each
+// counter value's 8 little-endian bytes.
+struct KnownKey {
+    std::uint64_t counter;
+    std::uint64_t key;
+};
+constexpr KnownKey kKnownKeys[] = {
+    {0x0ULL, 0x1a988dbdae337fbcULL},   {0x1ULL, 0x6a39895405069cfbULL},   {0x2ULL, 0xd4dfa5fa2949612fULL},
+    {0x3ULL, 0xd38a3c38e0f62bc2ULL},   {0xffULL, 0x4ae35af19c715f55ULL},  {0x100ULL, 0x6647e0e6dbf73267ULL},
+    {0x101ULL, 0xf243ab6f3eabfc37ULL}, {0x12cULL, 0xfab659c2a0221863ULL}, {0x1ffULL, 0x8695d419ecd74e1aULL},
+    {0x22bULL, 0x6e936efce786550fULL}, {0x1234567890abcdefULL, 0x564bbd6dde2a1112ULL},
+    {0xffffffffffffffffULL, 0xccb2e77c4ea2a66aULL},
+};
+constexpr std::array<unsigned char, 16> kKnownSeed{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
 } // namespace
 
 // Published SipHash-2-4 test vectors (key 00 01 .. 0F, message 00 01 .. n-1),
@@ -190,6 +205,12 @@ TEST(HashKeyChild, PrintKeys) {
         for (std::size_t i = 0; i < keys.size(); ++i) {
             EXPECT_EQ(keys[i], Detail::keyedHashOfValue(seed, counter + i)) << i;
         }
+        // The block's keys, hashed together, are the known keys of their values.
+        for (const KnownKey& known : kKnownKeys) {
+            if (known.counter >= counter && known.counter - counter < keys.size()) {
+                EXPECT_EQ(keys[known.counter - counter], known.key) << known.counter;
+            }
+        }
     }
 }
 
@@ -260,5 +281,17 @@ TEST(HashKey, FreshKeyHashAgreesWithTheKeyedHash) {
             }
             ASSERT_EQ(Detail::keyedHashOfValue(seed, value), Detail::keyedHash(seed, bytes)) << s << ' ' << value;
         }
+    }
+}
+
+// Both hash paths give the known keys of counter values.
+TEST(HashKey, KeyedHashOfValueGivesKnownKeys) {
+    for (const KnownKey& known : kKnownKeys) {
+        std::array<std::byte, 8> bytes{};
+        for (std::size_t b = 0; b < 8; ++b) {
+            bytes[b] = static_cast<std::byte>((known.counter >> (8 * b)) & 0xFF);
+        }
+        EXPECT_EQ(Detail::keyedHashOfValue(kKnownSeed, known.counter), known.key) << known.counter;
+        EXPECT_EQ(Detail::keyedHash(kKnownSeed, bytes), known.key) << known.counter;
     }
 }
