@@ -799,8 +799,8 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
         return false;
 
     // The draws: groups of clears of the coverage, path fills, then a
-    // resolve, each group with one clip (an atlas packs several paths to a
-    // pass, one group each).
+    // resolve, the fills and the resolve of each group with one clip (an
+    // atlas packs several paths to a pass, one group each).
     //
     // Several groups give the pixels the phases give when each is run on
     // its own in order, as below: a resolve reads the coverage of its own
@@ -818,11 +818,20 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
     const auto fragmentIs = [&](std::size_t d, void (*entry)()) {
         return pass.draws[d].pipeline && isEntry(pass.draws[d].pipeline->fragmentFunction, entry);
     };
+    // Clears after the last resolve (an atlas whose last path is empty ends
+    // with its slot's clear alone) change nothing the pass stores: they
+    // write the coverage only, which is not stored and which no later draw
+    // reads, and the clear fragment leaves the target as it is.
     std::vector<DrawGroup> groups;
+    std::size_t trailing = drawCount; // the first of the clears past the last resolve
     for (std::size_t d = 0; d < drawCount;) {
         DrawGroup g{d, d, d};
         while (g.fills < drawCount && fragmentIs(g.fills, entries.clearFragment))
             ++g.fills;
+        if (g.fills == drawCount && !groups.empty()) {
+            trailing = d;
+            break;
+        }
         g.resolve = g.fills;
         while (g.resolve < drawCount && !fragmentIs(g.resolve, entries.resolveFragment))
             ++g.resolve;
@@ -833,6 +842,14 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
     }
     if (groups.empty() || (groups.size() > 1 && target.loadAction == Software::LoadAction::Load))
         return false;
+    for (std::size_t d = trailing; d < drawCount; ++d) {
+        const Backend::RenderDraw& draw = pass.draws[d];
+        if (!draw.mesh || !draw.pipeline || draw.pipeline->objectFunction || !draw.pipeline->mesh ||
+            !isEntry(draw.pipeline->meshFunction, entries.resolveMesh) ||
+            draw.threadsPerMeshThreadgroup.product() == 0 ||
+            draw.threadsPerMeshThreadgroup.product() > draw.pipeline->maximumTotalThreadsPerMeshThreadgroup)
+            return false;
+    }
     std::vector<std::array<float, 2>> offsets(drawCount);
     for (const DrawGroup& g : groups) {
         const Backend::ClipRect clip = pass.draws[g.resolve].clip;
@@ -841,8 +858,11 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
             return false;
         for (std::size_t d = g.first; d <= g.resolve; ++d) {
             const Backend::RenderDraw& draw = pass.draws[d];
-            if (!draw.mesh || !draw.pipeline || draw.clip.x0 != clip.x0 || draw.clip.y0 != clip.y0 ||
-                draw.clip.x1 != clip.x1 || draw.clip.y1 != clip.y1)
+            // Clears may be of other clips (an empty path's slot's clear
+            // comes before the next group's): they zero coverage only.
+            if (!draw.mesh || !draw.pipeline ||
+                (d >= g.fills && (draw.clip.x0 != clip.x0 || draw.clip.y0 != clip.y0 || draw.clip.x1 != clip.x1 ||
+                                  draw.clip.y1 != clip.y1)))
                 return false;
             const Backend::RenderPipelineObject& pipeline = *draw.pipeline;
             const Software::UInt3 meshGroup = draw.threadsPerMeshThreadgroup;
@@ -902,6 +922,10 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
             if (!cleared)
                 return false;
         }
+        for (std::size_t d = trailing; d < drawCount; ++d) {
+            Pixels p;
+            (void)singleQuad(pass.draws[d], quadScratch, p);
+        }
 
         struct Kept {
             std::unique_ptr<PassMemory> memory = passMemoryStore().take();
@@ -925,11 +949,37 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
         if (target.loadAction == Software::LoadAction::Clear)
             std::memcpy(outside, target.clearTexel, texelBytes);
         const FillTexel outsideFill(outside, texelBytes);
-        // One group writes what lies outside its resolve row by row; with
+        // Batches of consecutive groups whose clips do not overlap, each
+        // gathered and swept at once. Every change of a group lies within
+        // its clip (the quads' pixels are bounded by it, and the direct
+        // gathering walks its pixels only), and a resolve's pixel takes the
+        // XOR of its row's changes from its clip's first pixel on. Where no
+        // two clips of a batch overlap, a row meets the clips of its groups
+        // in disjoint runs of pixels, left to right: from each clip's first
+        // pixel to its last only that group's changes lie, so a mask that
+        // starts empty at each clip's first pixel is what the group alone
+        // would give, and the resolves write pixels no other one of the
+        // batch writes, in any order. Groups whose clips overlap go in
+        // later batches, run one after another as the groups run.
+        std::vector<std::size_t> batchEnds; // of groups
+        for (std::size_t k = 0, start = 0; k < groups.size(); ++k) {
+            const Backend::ClipRect a = pass.draws[groups[k].resolve].clip;
+            for (std::size_t j = start; j < k; ++j) {
+                const Backend::ClipRect b = pass.draws[groups[j].resolve].clip;
+                if (a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1) {
+                    batchEnds.push_back(k);
+                    start = k;
+                    break;
+                }
+            }
+        }
+        batchEnds.push_back(groups.size());
+        // One batch writes what lies outside its resolves row by row; with
         // several, the whole target takes it first and each resolve writes
         // over it.
-        const bool oneGroup = groups.size() == 1;
-        if (!oneGroup && !keeps) {
+        const bool oneBatch = batchEnds.size() == 1;
+        const bool fillsOutside = oneBatch && !keeps;
+        if (!oneBatch && !keeps) {
             auto fillBand = [&](std::size_t band) {
                 const auto y0 = static_cast<std::uint32_t>(band * bandRows);
                 const std::uint32_t y1 = std::min(pass.height, y0 + bandRows);
@@ -939,26 +989,48 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
             Foundation::Concurrency::Detail::runParallel(bands, bands > 1 ? workers : 1, fillBand);
         }
 
-        for (std::size_t k = 0; k < groups.size(); ++k) {
-            const DrawGroup& g = groups[k];
-            const std::size_t firstFill = g.fills;
-            const Backend::ClipRect clip = pass.draws[g.resolve].clip;
-            const Pixels resolved = resolvedPixels[k];
-            const bool resolves = resolving[k] != 0;
-            // Only the bands of the clip's rows hold changes.
-            const std::size_t bandFirst = oneGroup ? 0 : static_cast<std::size_t>(clip.y0) / bandRows;
-            const std::size_t bandEnd = oneGroup ? bands : (static_cast<std::size_t>(clip.y1) - 1) / bandRows + 1;
+        // The group of each fill draw.
+        std::vector<std::uint32_t> groupOf(drawCount, 0);
+        std::vector<char> fill(drawCount, 0);
+        for (std::size_t k = 0; k < groups.size(); ++k)
+            for (std::size_t d = groups[k].fills; d < groups[k].resolve; ++d) {
+                groupOf[d] = static_cast<std::uint32_t>(k);
+                fill[d] = 1;
+            }
+        const auto clipOf = [&](std::size_t k) { return pass.draws[groups[k].resolve].clip; };
+        std::vector<DirectDraw> directs(pass.draws.size());
+        std::vector<char> direct(pass.draws.size(), 0);
+        // A batch's groups by their clips' first pixels.
+        std::vector<std::uint32_t> byLeft;
+
+        for (std::size_t b = 0, batchFirst = 0; b < batchEnds.size(); batchFirst = batchEnds[b++]) {
+            const std::size_t batchEnd = batchEnds[b];
+            byLeft.clear();
+            for (std::size_t k = batchFirst; k < batchEnd; ++k)
+                byLeft.push_back(static_cast<std::uint32_t>(k));
+            std::stable_sort(byLeft.begin(), byLeft.end(),
+                             [&](std::uint32_t l, std::uint32_t r) { return clipOf(l).x0 < clipOf(r).x0; });
+            // Only the bands of the clips' rows hold changes.
+            std::int32_t rowFirst = clipOf(batchFirst).y0, rowEnd = clipOf(batchFirst).y1;
+            for (std::size_t k = batchFirst; k < batchEnd; ++k) {
+                rowFirst = std::min(rowFirst, clipOf(k).y0);
+                rowEnd = std::max(rowEnd, clipOf(k).y1);
+            }
+            const std::size_t bandFirst = oneBatch ? 0 : static_cast<std::size_t>(rowFirst) / bandRows;
+            const std::size_t bandEnd = oneBatch ? bands : (static_cast<std::size_t>(rowEnd) - 1) / bandRows + 1;
+            const std::size_t fillFirst = groups[batchFirst].fills, fillEnd = groups[batchEnd - 1].resolve;
             // 1. The changes of every draw's quads, by band of rows: straight
             // from the segments for the draws that allow it.
-            const Pixels clipPixels{clip.x0, clip.y0, clip.x1 - 1, clip.y1 - 1};
-            std::vector<DirectDraw> directs(pass.draws.size());
-            std::vector<char> direct(pass.draws.size(), 0);
-            for (std::size_t d = firstFill; d < g.resolve; ++d)
-                direct[d] = Detail::directDraw(pass.draws[d], clip, offsets[d], directs[d]) ? 1 : 0;
+            for (std::size_t d = fillFirst; d < fillEnd; ++d)
+                direct[d] = fill[d] != 0 && Detail::directDraw(pass.draws[d], clipOf(groupOf[d]), offsets[d], directs[d])
+                                ? 1
+                                : 0;
             std::vector<Work>& works = memory.works;
             const auto plan = [&] {
                 works.clear();
-                for (std::size_t d = firstFill; d < g.resolve; ++d) {
+                for (std::size_t d = fillFirst; d < fillEnd; ++d) {
+                    if (fill[d] == 0)
+                        continue;
                     const Backend::RenderDraw& draw = pass.draws[d];
                     const Software::UInt3 grid = draw.threadsPerGrid;
                     const Software::UInt3 group = draw.threadsPerObjectThreadgroup;
@@ -989,8 +1061,10 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 }
                 const Work& work = works[index];
                 const std::array<float, 2> offset = offsets[work.draw];
+                const Backend::ClipRect clip = clipOf(groupOf[work.draw]);
                 std::vector<Change>* out = place->bands.data();
                 if (work.direct) {
+                    const Pixels clipPixels{clip.x0, clip.y0, clip.x1 - 1, clip.y1 - 1};
                     Detail::directChanges(directs[work.draw], static_cast<std::uint32_t>(work.first),
                                           static_cast<std::uint32_t>(work.end), clipPixels, offset, out,
                                           &place->crossings, &memory.ends[index]);
@@ -1007,7 +1081,7 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 serial = ++passSerial;
                 Foundation::Concurrency::Detail::runParallel(works.size(), works.size() > 1 ? workers : 1, collect);
                 // A direct draw whose pieces did not make closed loops within
-                // the window goes through the stages, and the pass gathers
+                // the window goes through the stages, and the batch gathers
                 // again.
                 bool again = false;
                 for (std::size_t k = 0; k < works.size();) {
@@ -1023,12 +1097,12 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 if (!again)
                     break;
             }
-            for (std::size_t d = firstFill; d < g.resolve; ++d)
+            for (std::size_t d = fillFirst; d < fillEnd; ++d)
                 if (direct[d] != 0)
                     directDraws.fetch_add(1, std::memory_order_relaxed);
 
-            // 3. Every row of the group's bands: the resolve's values where it
-            // resolves, what the tiles would store elsewhere (one group).
+            // 3. Every row of the batch's bands: the resolves' values where
+            // they resolve, what the tiles would store elsewhere (one batch).
             auto sweep = [&](std::size_t index) {
                 const std::size_t band = bandFirst + index;
                 // A band mostly of crossings (the lines of direct draws, kept
@@ -1042,6 +1116,14 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 thread_local std::array<std::vector<Change>, bandRows> changes;
                 const auto y0 = static_cast<std::uint32_t>(band * bandRows);
                 const std::uint32_t y1 = std::min(pass.height, y0 + bandRows);
+                // The batch's groups with rows in this band, left to right.
+                thread_local std::vector<std::uint32_t> here;
+                here.clear();
+                for (const std::uint32_t k : byLeft) {
+                    const Backend::ClipRect clip = clipOf(k);
+                    if (clip.y0 < static_cast<std::int64_t>(y1) && clip.y1 > static_cast<std::int64_t>(y0))
+                        here.push_back(k);
+                }
                 // The workers' rows with crossings in this band.
                 thread_local std::vector<const Detail::CrossingList*> crossingRows;
                 crossingRows.clear();
@@ -1092,50 +1174,56 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                     }
                     std::byte* line = view.texel(0, y);
                     const auto fillOutside = [&](std::uint32_t from, std::uint32_t to) {
-                        if (oneGroup && !keeps && to > from)
+                        if (fillsOutside && to > from)
                             fillTexels(line + std::size_t{from} * texelBytes, outsideFill, to - from);
                     };
                     const auto iy = static_cast<std::int32_t>(y);
-                    if (!resolves || iy < resolved.y0 || iy > resolved.y1) {
-                        fillOutside(0, pass.width);
-                        rowChanges.clear();
-                        continue;
-                    }
-                    const auto rx0 = static_cast<std::uint32_t>(resolved.x0);
-                    const auto rx1 = static_cast<std::uint32_t>(resolved.x1);
-                    fillOutside(0, rx0);
-                    fillOutside(rx1 + 1, pass.width);
-                    // The mask at a pixel is the XOR of the changes from the
-                    // clip's first pixel to it. The walk takes every pixel with
-                    // changes, those before the clip and past the resolve
-                    // (no pixel's) included, so that only the marks are left to
-                    // clear.
-                    Mask mask{}, none{};
+                    // The walk takes every pixel with changes, those between
+                    // the clips and past the resolves (no pixel's) included,
+                    // so that only the marks are left to clear.
+                    Mask none{};
                     std::uint32_t at = rowChanges.start(0);
-                    for (; at < static_cast<std::uint32_t>(clip.x0); at = rowChanges.following())
-                        rowChanges.take(at, none);
-                    for (; at <= rx0; at = rowChanges.following())
-                        rowChanges.take(at, mask);
-                    std::uint32_t x = rx0;
-                    while (x <= rx1) {
-                        const std::uint32_t end = std::min(at, rx1 + 1);
-                        const std::uint32_t set = setSamples(mask);
-                        const std::byte* value = values[set];
-                        if (texelBytes == 4 && end - x < 16) {
-                            // Most runs are short: no call for them.
-                            std::uint32_t word;
-                            std::memcpy(&word, value, 4);
-                            for (std::uint32_t k = x; k < end; ++k)
-                                std::memcpy(line + std::size_t{k} * 4, &word, 4);
-                        } else {
-                            fillTexels(line + std::size_t{x} * texelBytes, fills[set], end - x);
-                        }
-                        x = end;
-                        if (at == x) {
+                    std::uint32_t written = 0; // the pixels before are stored
+                    for (const std::uint32_t k : here) {
+                        const Backend::ClipRect clip = clipOf(k);
+                        if (iy < clip.y0 || iy >= clip.y1)
+                            continue;
+                        for (; at < static_cast<std::uint32_t>(clip.x0); at = rowChanges.following())
+                            rowChanges.take(at, none);
+                        const Pixels resolved = resolvedPixels[k];
+                        if (resolving[k] == 0 || iy < resolved.y0 || iy > resolved.y1)
+                            continue;
+                        const auto rx0 = static_cast<std::uint32_t>(resolved.x0);
+                        const auto rx1 = static_cast<std::uint32_t>(resolved.x1);
+                        fillOutside(written, rx0);
+                        // The mask at a pixel is the XOR of the changes from
+                        // the clip's first pixel to it.
+                        Mask mask{};
+                        for (; at <= rx0; at = rowChanges.following())
                             rowChanges.take(at, mask);
-                            at = rowChanges.following();
+                        std::uint32_t x = rx0;
+                        while (x <= rx1) {
+                            const std::uint32_t end = std::min(at, rx1 + 1);
+                            const std::uint32_t set = setSamples(mask);
+                            const std::byte* value = values[set];
+                            if (texelBytes == 4 && end - x < 16) {
+                                // Most runs are short: no call for them.
+                                std::uint32_t word;
+                                std::memcpy(&word, value, 4);
+                                for (std::uint32_t p = x; p < end; ++p)
+                                    std::memcpy(line + std::size_t{p} * 4, &word, 4);
+                            } else {
+                                fillTexels(line + std::size_t{x} * texelBytes, fills[set], end - x);
+                            }
+                            x = end;
+                            if (at == x && x <= rx1) {
+                                rowChanges.take(at, mask);
+                                at = rowChanges.following();
+                            }
                         }
+                        written = rx1 + 1;
                     }
+                    fillOutside(written, pass.width);
                     for (; at != RowChanges::none; at = rowChanges.following())
                         rowChanges.take(at, none);
                     rowChanges.clearTaken();

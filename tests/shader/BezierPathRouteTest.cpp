@@ -595,9 +595,11 @@ TEST_F(BezierPathRouteTest, DrawsThatCannotBeTakenDirectlyGoThroughTheStages) {
 // atlas's pass): the route runs the groups one after another and gives the
 // phases' bytes, with slots apart, touching, overlapping (a later resolve
 // over an earlier one, its fills over the earlier coverage), paths crossing
-// their slot's clip, and a target cleared or not loaded. A later group with
-// no clear of its whole clip reads coverage left by an earlier one: that
-// pass goes through the phases.
+// their slot's clip, and a target cleared or not loaded; slots of an empty
+// path (a clear alone) between and after the others. A later group with
+// no clear of its whole clip reads coverage left by an earlier one, and a
+// group whose quads are no rectangles gives up (before or after earlier
+// groups wrote the target): those passes go through the phases.
 TEST_F(BezierPathRouteTest, PackedPathsDrawTheSameBytesAsThePhases) {
     std::mt19937 random(2207);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -606,6 +608,8 @@ TEST_F(BezierPathRouteTest, PackedPathsDrawTheSameBytesAsThePhases) {
         std::array<float, 2> d;
         bool clearFirst;
         bool rotate;
+        float shear = 0.0f;    // quads no rectangles: the route gives up
+        bool resolves = true;  // false: the slot's clear alone
     };
     struct Case {
         const char* name;
@@ -624,6 +628,16 @@ TEST_F(BezierPathRouteTest, PackedPathsDrawTheSameBytesAsThePhases) {
          true, true},
         {"a later slot not cleared", {{{5, 5}, {80, 80}, {0, 0}, true, false}, {{40, 30}, {70, 70}, {0, 0}, false, false}},
          true, false},
+        {"lone clears between slots and last", {{{2, 3}, {40, 30}, {0, 0}, true, false},
+          {{50, 0}, {30, 30}, {0, 0}, true, false, 0.0f, false}, {{60, 40}, {70, 60}, {7.5f, -3.25f}, true, true},
+          {{0, 100}, {140, 30}, {0, 0}, true, false, 0.0f, false}}, false, true},
+        {"slots apart, the last giving up", {{{2, 3}, {40, 30}, {0, 0}, true, false},
+          {{60, 5}, {50, 44}, {7.5f, -3.25f}, true, false}, {{10, 70}, {90, 50}, {-20, 12}, true, false, 0.25f}},
+         true, false},
+        // The first slot's resolve is written before the last gives up.
+        {"slots overlapping, the last giving up", {{{5, 5}, {80, 80}, {0, 0}, true, false},
+          {{40, 30}, {70, 70}, {11.0f, 4.5f}, true, true}, {{20, 50}, {60, 70}, {-5, -5}, true, false, -0.5f}},
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -634,6 +648,8 @@ TEST_F(BezierPathRouteTest, PackedPathsDrawTheSameBytesAsThePhases) {
             slot.size = s.size;
             slot.d = s.d;
             slot.clearFirst = s.clearFirst;
+            slot.shear = s.shear;
+            slot.resolves = s.resolves;
             if (s.rotate)
                 slot.local = {0.8f, 0.45f, 0, 0, -0.6f, 0.9f, 0, 0, 0, 0, 1, 0, 20.5f, -10.25f, 0, 1};
             // Rings reaching past the slot, overlapping one another (and

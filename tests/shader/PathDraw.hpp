@@ -186,6 +186,12 @@ public:
         std::array<float, 2> d{0.0f, 0.0f};
         std::array<float, 16> local{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         bool clearFirst = true;
+        // The fills' projection moves x by this much of y (their quads are
+        // then no rectangles of pixels).
+        float shear = 0.0f;
+        // False: the slot's clear alone, no fills and no resolve (an empty
+        // path's slot).
+        bool resolves = true;
     };
 
     // The target (R32Float, not loaded: cleared to `clear` when set, else
@@ -221,10 +227,13 @@ public:
                 encoder.setViewport(viewport);
                 encoder.drawMeshThreads({1, 1, 1}, {1, 1, 1}, {1, 1, 1});
             }
+            if (!slot.resolves)
+                continue;
             encoder.setRenderPipeline(shape);
             encoder.setScissorRect(scissor);
             encoder.setViewport(viewport);
-            encodeFills(encoder, slot.subpaths, slot.size[0], slot.size[1], slot.d, slot.local, slot.textureOrigin);
+            encodeFills(encoder, slot.subpaths, slot.size[0], slot.size[1], slot.d, slot.local, slot.textureOrigin,
+                        slot.shear);
             encoder.setRenderPipeline(resolve);
             encoder.drawMeshThreads({1, 1, 1}, {1, 1, 1}, {1, 1, 1});
         }
@@ -253,9 +262,9 @@ private:
     // subpath.
     static void encodeFills(const Software::RenderCommandEncoder& encoder, const std::vector<Uploaded>& subpaths,
                             std::int32_t w, std::int32_t h, std::array<float, 2> d, const std::array<float, 16>& local,
-                            std::array<std::int32_t, 2> textureOrigin) {
+                            std::array<std::int32_t, 2> textureOrigin, float shear) {
         const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-        const std::array<float, 16> projection{2.0f / fw, 0, 0, 0, 0, -2.0f / fh, 0, 0, 0, 0, -1, 0,
+        const std::array<float, 16> projection{2.0f / fw, 0, 0, 0, 2.0f * shear / fw, -2.0f / fh, 0, 0, 0, 0, -1, 0,
                                                -(2.0f * d[0] + fw) / fw, (2.0f * d[1] + fh) / fh, 0, 1};
         const std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         const float half = 0.70710677f;
