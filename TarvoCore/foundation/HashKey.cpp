@@ -164,11 +164,8 @@ struct SipLanes {
     __m256i v0, v1, v2, v3;
 };
 
-__attribute__((target("avx2"))) inline void sipRoundLanes(SipLanes& s, __m256i rotate16) noexcept {
-    s.v0 = _mm256_add_epi64(s.v0, s.v1);
-    s.v1 = rotateLanes(s.v1, 13);
-    s.v1 = _mm256_xor_si256(s.v1, s.v0);
-    s.v0 = rotateLanes32(s.v0);
+// A round after its first half of v0 and v1.
+__attribute__((target("avx2"))) inline void sipRoundRestLanes(SipLanes& s, __m256i rotate16) noexcept {
     s.v2 = _mm256_add_epi64(s.v2, s.v3);
     s.v3 = rotateLanes16(s.v3, rotate16);
     s.v3 = _mm256_xor_si256(s.v3, s.v2);
@@ -179,6 +176,14 @@ __attribute__((target("avx2"))) inline void sipRoundLanes(SipLanes& s, __m256i r
     s.v1 = rotateLanes(s.v1, 17);
     s.v1 = _mm256_xor_si256(s.v1, s.v2);
     s.v2 = rotateLanes32(s.v2);
+}
+
+__attribute__((target("avx2"))) inline void sipRoundLanes(SipLanes& s, __m256i rotate16) noexcept {
+    s.v0 = _mm256_add_epi64(s.v0, s.v1);
+    s.v1 = rotateLanes(s.v1, 13);
+    s.v1 = _mm256_xor_si256(s.v1, s.v0);
+    s.v0 = rotateLanes32(s.v0);
+    sipRoundRestLanes(s, rotate16);
 }
 
 // Four consecutive values a step with AVX2 intrinsics: the rotations by 32
@@ -205,16 +210,7 @@ __attribute__((target("avx2"))) void fillHashesAVX2(const SipState& state, std::
     for (std::size_t i = 0; i < count; i += 4, values = _mm256_add_epi64(values, step)) {
         SipLanes s{v0Start, v1Start, v2Start, _mm256_xor_si256(v3Start, values)};
         // The rest of the first round.
-        s.v2 = _mm256_add_epi64(s.v2, s.v3);
-        s.v3 = rotateLanes16(s.v3, rotate16);
-        s.v3 = _mm256_xor_si256(s.v3, s.v2);
-        s.v0 = _mm256_add_epi64(s.v0, s.v3);
-        s.v3 = rotateLanes(s.v3, 21);
-        s.v3 = _mm256_xor_si256(s.v3, s.v0);
-        s.v2 = _mm256_add_epi64(s.v2, s.v1);
-        s.v1 = rotateLanes(s.v1, 17);
-        s.v1 = _mm256_xor_si256(s.v1, s.v2);
-        s.v2 = rotateLanes32(s.v2);
+        sipRoundRestLanes(s, rotate16);
         sipRoundLanes(s, rotate16);
         s.v0 = _mm256_xor_si256(s.v0, values);
         s.v3 = _mm256_xor_si256(s.v3, last);

@@ -48,6 +48,20 @@ double extentOf(Curve const& c) noexcept {
     return true;
 }
 
+// A segment's vertices in increasing order, each once (two are put in order
+// without the sort).
+template <typename Vertices>
+void sortUnique(Vertices& vertices) {
+    if (vertices.size() == 2) {
+        if (vertices[1] < vertices[0]) {
+            std::swap(vertices[0], vertices[1]);
+        }
+    } else {
+        std::sort(vertices.begin(), vertices.end());
+    }
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+}
+
 } // namespace
 
 // Stage 4 ---------------------------------------------------------------------
@@ -194,14 +208,7 @@ bool Builder::takeOverEdgesOf(std::uint32_t si) {
     if (!unchanged) {
         return false;
     }
-    if (s.vertices.size() == 2) {
-        if (s.vertices[1] < s.vertices[0]) {
-            std::swap(s.vertices[0], s.vertices[1]);
-        }
-    } else {
-        std::sort(s.vertices.begin(), s.vertices.end());
-    }
-    s.vertices.erase(std::unique(s.vertices.begin(), s.vertices.end()), s.vertices.end());
+    sortUnique(s.vertices);
     std::uint32_t const from = lists_.spareEdgeStart[si];
     std::uint32_t const to = lists_.spareEdgeStart[si + 1];
     for (std::uint32_t k = from; k < to; ++k) {
@@ -389,14 +396,7 @@ void Builder::addEdgesOf(std::uint32_t si, bool onlyShort, Reach const& still) {
         }
         entries.push_back(Entry{split.t, v});
     }
-    if (s.vertices.size() == 2) {
-        if (s.vertices[1] < s.vertices[0]) {
-            std::swap(s.vertices[0], s.vertices[1]);
-        }
-    } else {
-        std::sort(s.vertices.begin(), s.vertices.end());
-    }
-    s.vertices.erase(std::unique(s.vertices.begin(), s.vertices.end()), s.vertices.end());
+    sortUnique(s.vertices);
     if (entries.size() < 2) {
         return;
     }

@@ -278,10 +278,7 @@ public:
             if (b.empty()) {
                 continue;
             }
-            std::size_t const x0 = column(b.min[0]);
-            std::size_t const x1 = column(b.max[0]);
-            std::size_t const y0 = row(b.min[1]);
-            std::size_t const y1 = row(b.max[1]);
+            auto const [x0, x1, y0, y1] = cellsOf(b);
             entries += (x1 - x0 + 1) * (y1 - y0 + 1);
             if (entries > limit) {
                 start_.clear();
@@ -303,10 +300,7 @@ public:
             if (b.empty()) {
                 continue;
             }
-            std::size_t const x0 = column(b.min[0]);
-            std::size_t const x1 = column(b.max[0]);
-            std::size_t const y0 = row(b.min[1]);
-            std::size_t const y1 = row(b.max[1]);
+            auto const [x0, x1, y0, y1] = cellsOf(b);
             for (std::size_t y = y0; y <= y1; ++y) {
                 for (std::size_t x = x0; x <= x1; ++x) {
                     listed_[fill[y * side_ + x]++] = i;
@@ -337,6 +331,13 @@ private:
     }
     [[nodiscard]] std::size_t column(double x) const noexcept { return band(x, lowX_, perX_); }
     [[nodiscard]] std::size_t row(double y) const noexcept { return band(y, lowY_, perY_); }
+    // The first and last columns and rows a box covers.
+    struct Cells {
+        std::size_t x0, x1, y0, y1;
+    };
+    [[nodiscard]] Cells cellsOf(Box const& b) const noexcept {
+        return {column(b.min[0]), column(b.max[0]), row(b.min[1]), row(b.max[1])};
+    }
 
     std::size_t side_ = 0;
     double lowX_ = 0.0;
