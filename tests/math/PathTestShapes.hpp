@@ -5,6 +5,10 @@
 
 #include "TarvoCore/math/Subpath.hpp"
 
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +56,21 @@ inline std::string describe(std::vector<TarvoCore::Foundation::Path::Subpath> co
         s << "\n";
     }
     return s.str();
+}
+
+// A closed n-gon around a centre whose radius waves `waves` times round,
+// each vertex's radius jittered.
+inline TarvoCore::Foundation::Path::Subpath wavy(std::size_t n, TarvoCore::Foundation::Path::Point centre,
+                                                 double radius, double waves, double phase, std::mt19937_64& rng) {
+    using TarvoCore::Foundation::Path::Point;
+    std::uniform_real_distribution<double> jitter(-0.002, 0.002);
+    std::vector<Point> points;
+    for (std::size_t i = 0; i < n; ++i) {
+        double const a = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n);
+        double const r = radius * (1.0 + 0.15 * std::sin(waves * a + phase) + jitter(rng));
+        points.push_back(centre + Point{r * std::cos(a), r * std::sin(a)});
+    }
+    return polygon(points);
 }
 
 } // namespace PathTest
