@@ -54,7 +54,7 @@ namespace TarvoCore::Foundation::Image::Container
 
         /// Tests only: from now on every unfilled array is filled with
         /// `byte` (a poison that shows a pixel its maker left unwritten);
-        /// no value goes back to leaving the bytes as they are.
+        /// std::nullopt goes back to leaving the bytes as they are.
         void setUnfilledPoison(std::optional<std::uint8_t> byte) noexcept;
     } // namespace Detail
 } // namespace TarvoCore::Foundation::Image::Container
