@@ -145,7 +145,14 @@ TEST(TarvoCoreActionCanvasDebug, TheSettersLogTheirValueAndTheDumpsTheirNames)
         canvas->logNodeTree();
         canvas->imageForPageTilesAt(IndexPath{0}, 2, [](auto) {});
     });
-    const std::vector<std::string> lines = linesOf(log);
+    // The interface's own entries: the node tree's dump, written when the
+    // canvas's queue takes the call, may land inside the capture or after it.
+    std::vector<std::string> lines;
+    for (std::string& line : linesOf(log)) {
+        if (line.find(" - Canvas[") != std::string::npos) {
+            lines.push_back(std::move(line));
+        }
+    }
     const std::vector<std::string> endings = {" setCacheInstances cacheInstances=false",
                                               " setFlattenLayers flattenLayers=true", " captureDrawCanvasWorkload",
                                               " logNodeTree", " imageForPageTilesAt indexPath=[0] level=2"};
