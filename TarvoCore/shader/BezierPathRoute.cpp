@@ -36,10 +36,10 @@
 #include "TarvoCore/gpu/software/RenderPassRoute.hpp"
 #include "TarvoCore/gpu/software/RenderStages.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
-#include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
 #include "TarvoCore/image/ParallelRunner.hpp"
 #include "TarvoCore/shader/BezierPathChanges.hpp"
 #include "TarvoCore/shader/BezierPathDirect.hpp"
+#include "TarvoCore/shader/BezierPathFill.hpp"
 #include "TarvoCore/shader/BezierPathRecords.hpp"
 
 #include <algorithm>
@@ -70,6 +70,8 @@ using Detail::bandRows;
 using Detail::Change;
 using Detail::DirectDraw;
 using Detail::DirectEnds;
+using Detail::FillTexel;
+using Detail::fillTexels;
 using Detail::Mask;
 using Detail::Pixels;
 using Detail::RowCrossings;
@@ -380,74 +382,6 @@ void pieceChanges(const Pixels& q, const float* varyings, const std::array<float
 
 // ---- The row sweep ---------------------------------------------------------
 
-// One texel of `bytes` bytes, prepared for filling runs of it: the sweep
-// fills many runs with few values.
-struct FillTexel {
-    std::byte pattern[16] = {}; // the texel repeated, when its size divides 16
-    std::uint32_t bytes = 0;
-    bool single = false;   // one byte throughout (zeros, mostly)
-    bool repeats = false;  // pattern holds it
-
-    FillTexel() = default;
-    FillTexel(const std::byte* texel, std::uint32_t size) noexcept : bytes(size) {
-        single = bytes != 0;
-        for (std::uint32_t i = 1; i < bytes; ++i)
-            single = single && texel[i] == texel[0];
-        repeats = bytes == 2 || bytes == 4 || bytes == 8 || bytes == 16;
-        for (std::uint32_t i = 0; i < 16; ++i)
-            pattern[i] = i < bytes || repeats ? texel[i % bytes] : std::byte{0};
-    }
-};
-
-#if defined(__SSE2__)
-// The repeating pattern over `total` bytes from out, 32 bytes a store:
-// byte i is pattern[i % 16], as fillTexels writes it 16 bytes at a time.
-__attribute__((target("avx2"))) void repeatPatternAVX2(std::byte* out, const std::byte* pattern,
-                                                       std::size_t total) noexcept {
-    const __m256i v = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern)));
-    std::size_t i = 0;
-    for (; i + 32 <= total; i += 32)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
-    if (i + 16 <= total) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(v));
-        i += 16;
-    }
-    std::memcpy(out + i, pattern, total - i);
-}
-
-// Whether the processor runs AVX2 (the long runs of the sweep's rows are
-// then filled 32 bytes a store).
-[[nodiscard]] bool wideFills() noexcept {
-    static const bool available = Software::Kernels::hasAVX2();
-    return available;
-}
-#endif
-
-// Copies one texel over n texels from out.
-void fillTexels(std::byte* out, const FillTexel& texel, std::size_t n) noexcept {
-    const std::size_t total = n * texel.bytes;
-    if (texel.single) {
-        std::memset(out, static_cast<int>(texel.pattern[0]), total);
-        return;
-    }
-#if defined(__SSE2__)
-    if (texel.repeats && wideFills()) {
-        repeatPatternAVX2(out, texel.pattern, total);
-        return;
-    }
-#endif
-    // Sixteen bytes at a time.
-    if (texel.repeats) {
-        std::size_t i = 0;
-        for (; i + 16 <= total; i += 16)
-            std::memcpy(out + i, texel.pattern, 16);
-        std::memcpy(out + i, texel.pattern, total - i);
-        return;
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        std::memcpy(out + i * texel.bytes, texel.pattern, texel.bytes);
-}
-
 // The set bits of each byte of a word, without the library call (no
 // popcount instruction is assumed): at most 8 in each byte.
 [[nodiscard]] inline std::uint64_t setBitsByByte(std::uint64_t v) noexcept {
@@ -537,21 +471,25 @@ public:
         std::uint32_t x = crossings.front().x;
 #if defined(__SSE2__)
         // Each crossing's words of the two pixels from a table, by sample
-        // row and first sample.
+        // row and first sample. The arrays are read through locals: the
+        // row's changes are mostly a worker's own (thread-local) ones,
+        // whose address the compiler would otherwise find again at every
+        // pair.
+        __m128i* const at = reinterpret_cast<__m128i*>(masks.data());
+        std::uint64_t* const marks = words.data();
         __m128i here = _mm_setzero_si128(), next = _mm_setzero_si128();
-        const auto store = [&] {
-            auto* at = reinterpret_cast<__m128i*>(masks.data() + x);
-            _mm_storeu_si128(at, _mm_xor_si128(_mm_loadu_si128(at), here));
-            _mm_storeu_si128(at + 1, _mm_xor_si128(_mm_loadu_si128(at + 1), next));
+        const auto store = [at, marks](std::uint32_t p, __m128i h, __m128i n) {
+            _mm_storeu_si128(at + p, _mm_xor_si128(_mm_loadu_si128(at + p), h));
+            _mm_storeu_si128(at + p + 1, _mm_xor_si128(_mm_loadu_si128(at + p + 1), n));
             const __m128i zero = _mm_setzero_si128();
-            const bool hereAny = _mm_movemask_epi8(_mm_cmpeq_epi8(here, zero)) != 0xFFFF;
-            const bool nextAny = _mm_movemask_epi8(_mm_cmpeq_epi8(next, zero)) != 0xFFFF;
-            words[x >> 6] |= std::uint64_t{hereAny} << (x & 63u);
-            words[(x + 1) >> 6] |= std::uint64_t{nextAny} << ((x + 1) & 63u);
+            const bool hereAny = _mm_movemask_epi8(_mm_cmpeq_epi8(h, zero)) != 0xFFFF;
+            const bool nextAny = _mm_movemask_epi8(_mm_cmpeq_epi8(n, zero)) != 0xFFFF;
+            marks[p >> 6] |= std::uint64_t{hereAny} << (p & 63u);
+            marks[(p + 1) >> 6] |= std::uint64_t{nextAny} << ((p + 1) & 63u);
         };
         for (const Detail::SampleCrossing& c : crossings) {
             if (c.x != x) {
-                store();
+                store(x, here, next);
                 x = c.x;
                 here = next = _mm_setzero_si128();
             }
@@ -559,7 +497,7 @@ public:
             here = _mm_xor_si128(here, _mm_load_si128(reinterpret_cast<const __m128i*>(w.here)));
             next = _mm_xor_si128(next, _mm_load_si128(reinterpret_cast<const __m128i*>(w.next)));
         }
-        store();
+        store(x, here, next);
 #else
         std::uint64_t hereLow = 0, hereHigh = 0, nextLow = 0, nextHigh = 0;
         const auto store = [&] {
