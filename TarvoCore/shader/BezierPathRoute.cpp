@@ -1082,6 +1082,23 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                     }
                     rows.noteBand(band); // its rows are complete
                 }
+                // The next band's crossings are asked for whole while this
+                // one is swept: a worker mostly takes the bands in order, and
+                // the rows it writes meanwhile push the lists out of its
+                // nearer caches.
+                if (band + 1 < bandEnd)
+                    for (std::size_t g = 0; g < memory.gatheredCount; ++g) {
+                        const Detail::CrossingRows& rows = memory.gathered[g]->crossings;
+                        if (rows.bands[band + 1] == 0)
+                            continue;
+                        const std::uint32_t next1 = std::min(pass.height, y1 + bandRows);
+                        for (std::uint32_t y = y1; y < next1; ++y) {
+                            const std::span<const Detail::SampleCrossing> row = rows.rows[y].view();
+                            const auto* at = reinterpret_cast<const char*>(row.data());
+                            for (std::size_t b = 0; b < row.size_bytes(); b += 64)
+                                __builtin_prefetch(at + b);
+                        }
+                    }
                 const bool byRow = crossingCount > changeCount;
                 if (byRow) {
                     single.reset(pass.width);
