@@ -2,6 +2,8 @@
 // flattening; queries; batches.
 #include "TarvoCore/graphics/document/nodes/NodeTree.hpp"
 
+#include "TarvoCore/graphics/document/nodes/NodeTreeSequenceEdits.hpp"
+
 #include "TarvoCore/data/LayerCompositing.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
@@ -236,31 +238,41 @@ void NodeTree<Backend>::insertNodes(Data::Array<Foundation::Memory::ClonePtr<Dat
 
 template <typename Backend>
 void NodeTree<Backend>::modifyNode(Data::PageLayer& layer, Locator::IndexPath const& path, bool shown) {
-    ++changeCount;
     Sequence const sequence = sequenceAt(path);
     if (sequence.empty()) {
+        ++changeCount;
         return;
     }
+    modifyNodeAlong(*this, sequence, layer, path, shown);
+}
+
+template <typename Backend>
+void modifyNodeAlong(NodeTree<Backend>& tree, typename NodeTree<Backend>::Sequence const& sequence,
+                     Data::PageLayer& layer, Locator::IndexPath const& path, bool shown) {
+    using Matrix = typename NodeTree<Backend>::Matrix;
+    ++tree.changeCount;
     Node<Backend>* node = sequence.back();
-    Locked const locked = lock();
+    // As NodeTree::lock.
+    std::shared_ptr<typename NodeTree<Backend>::Context> const context = tree.context.lock();
+    std::shared_ptr<typename NodeTree<Backend>::Controller> const controller = tree.solverController.lock();
     Matrix const parent = path.size() == 1 ? node->modelMatrix : parentMatrixIn(sequence);
-    recordChange(sequence);
+    tree.recordChange(sequence);
     if (node->canRebind(layer, shown)) {
-        node->rebindSubtree(*locked.context, *locked.controller, attachmentAllocator, layer, shown, parent);
+        node->rebindSubtree(*context, *controller, tree.attachmentAllocator, layer, shown, parent);
     } else {
         // Built first, so a failed build keeps the old node.
-        Node<Backend> rebuilt(*locked.context, *locked.controller, attachmentAllocator, layer, shown, parent);
+        Node<Backend> rebuilt(*context, *controller, tree.attachmentAllocator, layer, shown, parent);
         *node = std::move(rebuilt);
         if (sequence.size() >= 2) {
             sequence[sequence.size() - 2]->adoptChild(path.back());
         }
     }
-    recordChange(sequence);
+    tree.recordChange(sequence);
     Locator::IndexPath parentPath(path.begin(), path.end() - 1);
-    if (batchDepth > 0) {
-        batchedPaths.insert(std::move(parentPath));
+    if (tree.batchDepth > 0) {
+        tree.batchedPaths.insert(std::move(parentPath));
     } else {
-        reshapeAlongPath(parentPath);
+        tree.reshapeAlongPath(parentPath);
     }
 }
 
@@ -584,5 +596,8 @@ ReshapeBatch<Backend>::~ReshapeBatch() {
 
 template class NodeTree<Foundation::GPU::DefaultBackend>;
 template class ReshapeBatch<Foundation::GPU::DefaultBackend>;
+template void modifyNodeAlong<Foundation::GPU::DefaultBackend>(
+    NodeTree<Foundation::GPU::DefaultBackend>&, NodeTree<Foundation::GPU::DefaultBackend>::Sequence const&,
+    Data::PageLayer&, Locator::IndexPath const&, bool);
 
 } // namespace TarvoCore::Graphics::Document::Nodes
