@@ -91,6 +91,17 @@ template <typename Backend>
     return sequence.size() <= 1 ? Math::double4x4::identity() : sequence[sequence.size() - 2]->modelMatrix;
 }
 
+// One node of a set of batched parent paths, emptied by the batch that
+// reshaped it and kept, one a thread, for the next batch's path: a batch of
+// one parent (a drag step) then allocates neither the set's node nor the
+// path's storage.
+using BatchedNode = std::set<Locator::IndexPath>::node_type;
+
+[[nodiscard]] BatchedNode& spareBatchedNode() noexcept {
+    thread_local BatchedNode spare;
+    return spare;
+}
+
 // The node at the first `length` indices of the path, or null.
 template <typename Backend>
 [[nodiscard]] Node<Backend>* nodeAtPrefix(NodeList<Node<Backend>>& roots, Locator::IndexPath const& path,
@@ -268,11 +279,19 @@ void modifyNodeAlong(NodeTree<Backend>& tree, typename NodeTree<Backend>::Sequen
         }
     }
     tree.recordChange(sequence);
-    Locator::IndexPath parentPath(path.begin(), path.end() - 1);
-    if (tree.batchDepth > 0) {
-        tree.batchedPaths.insert(std::move(parentPath));
-    } else {
-        tree.reshapeAlongPath(parentPath);
+    if (tree.batchDepth == 0) {
+        tree.reshapeAlongPath(Locator::IndexPath(path.begin(), path.end() - 1));
+        return;
+    }
+    BatchedNode& spare = spareBatchedNode();
+    if (spare.empty()) {
+        tree.batchedPaths.emplace(path.begin(), path.end() - 1);
+        return;
+    }
+    spare.value().assign(path.begin(), path.end() - 1);
+    auto inserted = tree.batchedPaths.insert(std::move(spare));
+    if (!inserted.inserted) {
+        spare = std::move(inserted.node);
     }
 }
 
@@ -441,13 +460,16 @@ template <typename Backend>
 
 template <typename Backend>
 void NodeTree<Backend>::reshapeBatchedPaths() {
-    std::set<Locator::IndexPath> const batched = std::exchange(batchedPaths, {});
+    std::set<Locator::IndexPath> batched = std::exchange(batchedPaths, {});
     if (batched.empty()) {
         return;
     }
     ++changeCount;
     Locked const locked = lock();
     if (batched.size() == 1 && reshapeOneBatchedPath(roots, *batched.begin(), *locked.context, *locked.controller)) {
+        if (BatchedNode& spare = spareBatchedNode(); spare.empty()) {
+            spare = batched.extract(batched.begin());
+        }
         return;
     }
     Locator::IndexPathList reshaped;
