@@ -129,6 +129,58 @@ struct HoverGrowth {
     return Document::Nodes::Detail::axisScalingTimes(gx, gy, pivot[0] * (1.0 - gx), pivot[1] * (1.0 - gy), z);
 }
 
+// The four grown hover zones at once, as grownHoverZone makes each, when
+// every operand is finite (else false, with nothing written). The corner
+// zones are written with the same axes (U, V), so they share rows 0 to 2
+// and so do their products; only row 3 follows each corner's origin and
+// pivot.
+[[nodiscard]] bool writeGrownHoverZones(HoverGrowth growth, const std::array<const Matrix4*, 4>& corners,
+                                        const std::array<SelectionGeometry::SelectionHoverZone*, 4>& hovers) noexcept {
+    // The pivot of each corner in cornerHandles order (see grownHoverZone).
+    constexpr std::array<std::array<double, 2>, 4> pivots{{{1.0, 1.0}, {0.0, 1.0}, {0.0, 0.0}, {1.0, 0.0}}};
+    const double gx = growth.gx, gy = growth.gy;
+    if (!std::isfinite(gx) || !std::isfinite(gy)) {
+        return false;
+    }
+    const Matrix4& first = *corners[0];
+    for (std::size_t i = 0; i < 12; ++i) {
+        if (!std::isfinite(first.elements[i])) {
+            return false;
+        }
+    }
+    for (const Matrix4* z : corners) {
+        for (std::size_t i = 12; i < 16; ++i) {
+            if (!std::isfinite(z->elements[i])) {
+                return false;
+            }
+        }
+    }
+    std::array<double, 12> rows;
+    for (std::size_t j = 0; j < 4; ++j) {
+        rows[j] = gx * first(0, j) + 0.0;
+        rows[4 + j] = gy * first(1, j) + 0.0;
+        rows[8 + j] = first(2, j) + 0.0;
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double tx = pivots[i][0] * (1.0 - gx);
+        const double ty = pivots[i][1] * (1.0 - gy);
+        if (!std::isfinite(tx) || !std::isfinite(ty)) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double tx = pivots[i][0] * (1.0 - gx);
+        const double ty = pivots[i][1] * (1.0 - gy);
+        const Matrix4& z = *corners[i];
+        double* const e = hovers[i]->matrix.elements;
+        std::copy(rows.begin(), rows.end(), e);
+        for (std::size_t j = 0; j < 4; ++j) {
+            e[12 + j] = z(3, j) + std::fma(ty, z(1, j), tx * z(0, j) + 0.0);
+        }
+    }
+    return true;
+}
+
 // Sets the visible and hittable flags of the zone of handle number `n` from
 // the geometry's settings; numbers outside 1...21 keep theirs.
 void applyFlags(SelectionHandleZone& zone, std::uint32_t n, const SelectionGeometry& geometry) noexcept {
@@ -235,10 +287,16 @@ void SelectionGeometry::reshape(const Matrix4& m) {
             hovers[i] = &hoverZones[Detail::cornerHandles[i]];
         }
     }
+    std::array<const Matrix4*, 4> corners;
     for (std::size_t i = 0; i < 4; ++i) {
-        const SelectionHandle corner = Detail::cornerHandles[i];
-        const Matrix4& z = slots[number(corner)]->matrix;
-        hovers[i]->matrix = grows ? grownHoverZone(corner, growth, z) : z;
+        corners[i] = &slots[number(Detail::cornerHandles[i])]->matrix;
+    }
+    if (!grows || !writeGrownHoverZones(growth, corners, hovers)) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            const SelectionHandle corner = Detail::cornerHandles[i];
+            const Matrix4& z = *corners[i];
+            hovers[i]->matrix = grows ? grownHoverZone(corner, growth, z) : z;
+        }
     }
     // The map holds the zones of handles 1...21 and perhaps others, which
     // take no flags; the flag rule of applyFlags by range of numbers.

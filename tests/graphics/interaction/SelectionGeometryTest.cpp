@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -275,7 +276,16 @@ TEST(SelectionGeometryTest, ReshapeAgreesWithThePerZoneCalls) {
                               frame(80.0, 0.0),
                               frame(0.0, 0.0),
                               with(frame(1e-9, 3.0), 0.0, 7.0),
-                              with(frame(5.0, 5.0), 5.0, 5.0)};
+                              with(frame(5.0, 5.0), 5.0, 5.0),
+                              // Zones that overflow, and frames that are not finite.
+                              with(frame(1e308, 1e308), 1e308, -1e308),
+                              frame(std::numeric_limits<double>::infinity(), 4.0),
+                              with(frame(3.0, 4.0), std::numeric_limits<double>::quiet_NaN(), 0.0),
+                              [] {
+                                  Matrix4 m = frame(6.0, 9.0);
+                                  m(3, 1) = -std::numeric_limits<double>::infinity();
+                                  return m;
+                              }()};
     struct Setting {
         double hoverScale;
         double handleSize;
@@ -285,6 +295,7 @@ TEST(SelectionGeometryTest, ReshapeAgreesWithThePerZoneCalls) {
         SelectionConstraint constraint;
     };
     const Setting settings[] = {{4.0, 6.0, false, false, false, SelectionConstraint::None},
+                                {-3.5, 1e300, false, false, false, SelectionConstraint::None},
                                 {1.0, 6.0, true, true, true, SelectionConstraint::None},
                                 {0.0, 2.5, true, false, true, SelectionConstraint::LineGuide},
                                 {2.75, 0.0, false, true, false, SelectionConstraint::Locked}};

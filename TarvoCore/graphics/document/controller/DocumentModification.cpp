@@ -5,6 +5,7 @@
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
 #include "TarvoCore/graphics/document/controller/ModelMatrix.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeTreeSequenceEdits.hpp"
 #include "TarvoCore/math/Matrix.hpp"
 
 #include <cmath>
@@ -34,6 +35,31 @@ template <typename Backend>
         level = &node->children;
     }
     return node;
+}
+
+// The key of the page or page layer holding the page layer at the path, as
+// pageParentKeyAt answers, found without making the parent's path.
+[[nodiscard]] Hash::Key pageParentKeyOf(const Data::Document& document, const IndexPath& path) noexcept {
+    if (path.size() < 2 || path[0] >= document.pageList.size() || !document.pageList[path[0]]) {
+        return Hash::Key{};
+    }
+    const Data::Page& page = *document.pageList[path[0]];
+    if (path.size() == 2) {
+        return page.key;
+    }
+    const auto* list = &page.layerList;
+    const Data::PageLayer* layer = nullptr;
+    for (std::size_t level = 1; level + 1 < path.size(); ++level) {
+        if (path[level] >= list->size()) {
+            return Hash::Key{};
+        }
+        layer = (*list)[path[level]].get();
+        if (layer == nullptr) {
+            return Hash::Key{};
+        }
+        list = &layer->layerList;
+    }
+    return layer->key;
 }
 
 // Nodes cannot be rebuilt without both; refusing before anything changes
@@ -85,24 +111,32 @@ void DocumentController<Backend>::modifyPageLayerAt(const IndexPath& path, Data:
 
 template <typename Backend>
 void DocumentController<Backend>::modifyPageLayerAt(const IndexPath& path, const NodeFunction& function) {
-    Node* parent = nullptr;
-    Node* node = path.empty() ? nullptr : walk<Backend>(pageTree.roots, path, parent);
-    Data::PageLayer* layer = node == nullptr ? nullptr : node->template layer<Data::PageLayer>();
+    // The path's nodes are found once, for both change records, the edit and
+    // the rebinding: nodes never move while listed, and the edit changes the
+    // layer, not the node lists.
+    const typename Tree::Sequence sequence = pageTree.sequenceAt(path);
+    if (sequence.empty()) {
+        return;
+    }
+    Node& node = *sequence.back();
+    Node* parent = sequence.size() >= 2 ? sequence[sequence.size() - 2] : nullptr;
+    Data::PageLayer* layer = node.template layer<Data::PageLayer>();
     if (layer == nullptr) {
         return;
     }
     requireNodeBuilders<Backend>(context, solverController);
     const Hash::Key key = layer->key;
-    pageTree.recordChange(pageTree.sequenceAt(path));
-    if (!function(parent, *node)) {
+    pageTree.recordChange(sequence);
+    if (!function(parent, node)) {
         return;
     }
-    pageTree.modifyNode(*layer, path, isOnShownPage(path));
+    Nodes::modifyNodeAlong(pageTree, sequence, *layer, path, isOnShownPage(path));
+    const Hash::Key parentKey = pageParentKeyOf(document, path);
     if (layer->key == key) {
-        dependencyIndex.refreshPageLayer(*layer, pageParentKeyAt(path));
+        dependencyIndex.refreshPageLayer(*layer, parentKey);
     } else {
         dependencyIndex.removePageLayerEntry(key);
-        dependencyIndex.addPageLayer(*layer, pageParentKeyAt(path));
+        dependencyIndex.addPageLayer(*layer, parentKey);
     }
     modifyDeferredPageLayerPaths(path);
     messageController.lock()->pageLayerChanged(key, path, Message::ChangeAction::Modified);

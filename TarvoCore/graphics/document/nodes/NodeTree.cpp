@@ -2,6 +2,8 @@
 // flattening; queries; batches.
 #include "TarvoCore/graphics/document/nodes/NodeTree.hpp"
 
+#include "TarvoCore/graphics/document/nodes/NodeTreeSequenceEdits.hpp"
+
 #include "TarvoCore/data/LayerCompositing.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
@@ -87,6 +89,17 @@ namespace {
 template <typename Backend>
 [[nodiscard]] Math::double4x4 parentMatrixIn(std::vector<Node<Backend>*> const& sequence) {
     return sequence.size() <= 1 ? Math::double4x4::identity() : sequence[sequence.size() - 2]->modelMatrix;
+}
+
+// One node of a set of batched parent paths, emptied by the batch that
+// reshaped it and kept, one a thread, for the next batch's path: a batch of
+// one parent (a drag step) then allocates neither the set's node nor the
+// path's storage.
+using BatchedNode = std::set<Locator::IndexPath>::node_type;
+
+[[nodiscard]] BatchedNode& spareBatchedNode() noexcept {
+    thread_local BatchedNode spare;
+    return spare;
 }
 
 // The node at the first `length` indices of the path, or null.
@@ -236,31 +249,49 @@ void NodeTree<Backend>::insertNodes(Data::Array<Foundation::Memory::ClonePtr<Dat
 
 template <typename Backend>
 void NodeTree<Backend>::modifyNode(Data::PageLayer& layer, Locator::IndexPath const& path, bool shown) {
-    ++changeCount;
     Sequence const sequence = sequenceAt(path);
     if (sequence.empty()) {
+        ++changeCount;
         return;
     }
+    modifyNodeAlong(*this, sequence, layer, path, shown);
+}
+
+template <typename Backend>
+void modifyNodeAlong(NodeTree<Backend>& tree, typename NodeTree<Backend>::Sequence const& sequence,
+                     Data::PageLayer& layer, Locator::IndexPath const& path, bool shown) {
+    using Matrix = typename NodeTree<Backend>::Matrix;
+    ++tree.changeCount;
     Node<Backend>* node = sequence.back();
-    Locked const locked = lock();
+    // As NodeTree::lock.
+    std::shared_ptr<typename NodeTree<Backend>::Context> const context = tree.context.lock();
+    std::shared_ptr<typename NodeTree<Backend>::Controller> const controller = tree.solverController.lock();
     Matrix const parent = path.size() == 1 ? node->modelMatrix : parentMatrixIn(sequence);
-    recordChange(sequence);
+    tree.recordChange(sequence);
     if (node->canRebind(layer, shown)) {
-        node->rebindSubtree(*locked.context, *locked.controller, attachmentAllocator, layer, shown, parent);
+        node->rebindSubtree(*context, *controller, tree.attachmentAllocator, layer, shown, parent);
     } else {
         // Built first, so a failed build keeps the old node.
-        Node<Backend> rebuilt(*locked.context, *locked.controller, attachmentAllocator, layer, shown, parent);
+        Node<Backend> rebuilt(*context, *controller, tree.attachmentAllocator, layer, shown, parent);
         *node = std::move(rebuilt);
         if (sequence.size() >= 2) {
             sequence[sequence.size() - 2]->adoptChild(path.back());
         }
     }
-    recordChange(sequence);
-    Locator::IndexPath parentPath(path.begin(), path.end() - 1);
-    if (batchDepth > 0) {
-        batchedPaths.insert(std::move(parentPath));
-    } else {
-        reshapeAlongPath(parentPath);
+    tree.recordChange(sequence);
+    if (tree.batchDepth == 0) {
+        tree.reshapeAlongPath(Locator::IndexPath(path.begin(), path.end() - 1));
+        return;
+    }
+    BatchedNode& spare = spareBatchedNode();
+    if (spare.empty()) {
+        tree.batchedPaths.emplace(path.begin(), path.end() - 1);
+        return;
+    }
+    spare.value().assign(path.begin(), path.end() - 1);
+    auto inserted = tree.batchedPaths.insert(std::move(spare));
+    if (!inserted.inserted) {
+        spare = std::move(inserted.node);
     }
 }
 
@@ -429,13 +460,16 @@ template <typename Backend>
 
 template <typename Backend>
 void NodeTree<Backend>::reshapeBatchedPaths() {
-    std::set<Locator::IndexPath> const batched = std::exchange(batchedPaths, {});
+    std::set<Locator::IndexPath> batched = std::exchange(batchedPaths, {});
     if (batched.empty()) {
         return;
     }
     ++changeCount;
     Locked const locked = lock();
     if (batched.size() == 1 && reshapeOneBatchedPath(roots, *batched.begin(), *locked.context, *locked.controller)) {
+        if (BatchedNode& spare = spareBatchedNode(); spare.empty()) {
+            spare = batched.extract(batched.begin());
+        }
         return;
     }
     Locator::IndexPathList reshaped;
@@ -584,5 +618,8 @@ ReshapeBatch<Backend>::~ReshapeBatch() {
 
 template class NodeTree<Foundation::GPU::DefaultBackend>;
 template class ReshapeBatch<Foundation::GPU::DefaultBackend>;
+template void modifyNodeAlong<Foundation::GPU::DefaultBackend>(
+    NodeTree<Foundation::GPU::DefaultBackend>&, NodeTree<Foundation::GPU::DefaultBackend>::Sequence const&,
+    Data::PageLayer&, Locator::IndexPath const&, bool);
 
 } // namespace TarvoCore::Graphics::Document::Nodes

@@ -5,10 +5,13 @@
 
 #include "TarvoCore/graphics/document/controller/ModelMatrix.hpp"
 #include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
+#include "TarvoCore/file/Serialiser.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -404,6 +407,235 @@ TEST_F(ModificationFixture, ConfiguresGradientQueriesAndUndoesThem) {
     EXPECT_EQ(configured.masking.type, TarvoCore::Enum::LayerMasking::Stroke);
     EXPECT_EQ(solvers->expressionSolver(configured.transform.translate.y), 3.0);
     EXPECT_EQ(solvers->expressionSolver(configuredGenerator.transform.translate.x), 9.0);
+}
+
+// ---- One walk down for a node edit ------------------------------------------
+
+// The node edits walk the path once for the records, the edit and the
+// rebinding. The plain path, as the edits were written first: the node and
+// its parent looked up by path, the tree's own modifyNode (which walks the
+// path again) and the parent key the controller looks up by path.
+void plainModifyPageLayerAt(Controller& c, const IndexPath& path, const Controller::NodeFunction& function) {
+    Node* node = path.empty() ? nullptr : c.pageTree.nodeAt(path);
+    Node* parent = path.size() >= 2 ? c.pageTree.nodeAt(IndexPath(path.begin(), path.end() - 1)) : nullptr;
+    Data::PageLayer* layer = node == nullptr ? nullptr : node->layer<Data::PageLayer>();
+    if (layer == nullptr) {
+        return;
+    }
+    const Hash::Key key = layer->key;
+    c.pageTree.recordChange(c.pageTree.sequenceAt(path));
+    if (!function(parent, *node)) {
+        return;
+    }
+    c.pageTree.modifyNode(*layer, path, c.isOnShownPage(path));
+    if (layer->key == key) {
+        c.dependencyIndex.refreshPageLayer(*layer, c.pageParentKeyAt(path));
+    } else {
+        c.dependencyIndex.removePageLayerEntry(key);
+        c.dependencyIndex.addPageLayer(*layer, c.pageParentKeyAt(path));
+    }
+    c.modifyDeferredPageLayerPaths(path);
+    c.messageController.lock()->pageLayerChanged(key, path, Message::ChangeAction::Modified);
+}
+
+// A matrix as the bits of its elements.
+[[nodiscard]] std::string bitsOf(const Matrix& m) {
+    std::string text;
+    for (double e : m.elements) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &e, sizeof bits);
+        text += " " + std::to_string(bits);
+    }
+    return text;
+}
+
+class OneWalkFixture : public Wired {
+protected:
+    std::shared_ptr<Message::MessageController> twinBus = std::make_shared<Message::MessageController>();
+    Controller twin;
+    std::vector<std::string> signals[2];
+    std::vector<boost::signals2::scoped_connection> connections;
+
+    // Page 0 (shown): a scaled, moved group holding a group of a rectangle
+    // and a star, a path shape, and a vector group of material 0 holding a
+    // rectangle; page 1 (not shown): a rectangle. The twin gets a copy.
+    // Again for a fresh start.
+    void SetUp() override {
+        connections.clear();
+        signals[0].clear();
+        signals[1].clear();
+        wire(twin);
+        twin.messageController = twinBus;
+        int side = 0;
+        for (auto* messages : {bus.get(), twinBus.get()}) {
+            connections.emplace_back(messages->pageLayerChanged.connect(
+                [this, side](Hash::Key key, const IndexPath& path, Message::ChangeAction action) {
+                    std::string text = Hash::SerialiseKey(key) + " " + std::to_string(static_cast<int>(action));
+                    for (std::size_t i : path) {
+                        text += " " + std::to_string(i);
+                    }
+                    signals[side].push_back(text);
+                }));
+            ++side;
+        }
+        Data::Document document;
+        Data::Material& material = document.materialList.append();
+        material.layerList.append().content = Data::MaterialColorGenerator{};
+        Data::Page& page = document.pageList.append();
+        Data::PageLayer& outer = page.layerList.append(layerOf(Data::PageGroup{}, "outer", 2.0));
+        outer.transform.translate.x = Data::makeExpression(7.0);
+        Data::PageLayer& inner = outer.layerList.append(layerOf(Data::PageGroup{}, "inner", 1.0));
+        inner.layerList.append(layerOf(Data::PageRectangleShape{}, "rectangle", 10.0));
+        inner.layerList.append(layerOf(Data::PageStarShape{}, "star", 6.0));
+        page.layerList.append(layerOf(Data::PagePathShape{}, "path", 20.0));
+        Data::PageLayer& painted =
+            page.layerList.append(layerOf(Data::PageVectorGroup{.materialKey = material.key}, "painted", 1.0));
+        painted.layerList.append(layerOf(Data::PageRectangleShape{}, "painted rectangle", 12.0));
+        document.pageList.append().layerList.append(layerOf(Data::PageRectangleShape{}, "unshown", 8.0));
+        twin.setDocument(Data::Document(document));
+        twin.showPages(paths({{0}}));
+        controller.setDocument(std::move(document));
+        controller.showPages(paths({{0}}));
+    }
+
+    // Everything the edits leave behind: the derived state, every page
+    // node's matrices and flags, every page layer's evaluated transform, the
+    // tree's change records and counter, and the signals.
+    [[nodiscard]] std::vector<std::string> observed(Controller& c, int side) {
+        std::vector<std::string> lines = derivedState(c);
+        const auto all = c.findNodesAt(c.pageTree, [](const auto&) { return Controller::FindResult{true}; });
+        for (const IndexPath& path : all) {
+            const Node& node = *c.pageTree.nodeAt(path);
+            std::string text = "matrices" + bitsOf(node.modelMatrix) + " |" + bitsOf(node.rasterMatrix) + " flags " +
+                               std::to_string(node.flags);
+            if (const Data::PageLayer* layer = node.layer<Data::PageLayer>()) {
+                const Data::LayerTransform& t = layer->transform;
+                for (const auto* e : {&t.scale.x, &t.scale.y, &t.translate.x, &t.translate.y, &t.centerRotate.angle,
+                                      &t.centerShear.xy}) {
+                    text += " " + std::to_string(solvers->expressionSolver(*e));
+                }
+            }
+            lines.push_back(std::move(text));
+        }
+        for (const auto& change : c.pageTree.changes) {
+            lines.push_back("change " + Hash::SerialiseKey(change.key) + " " + std::to_string(change.origin[0]) + " " +
+                            std::to_string(change.origin[1]) + " " + std::to_string(change.size[0]) + " " +
+                            std::to_string(change.size[1]) + " " + std::to_string(change.extendsToParent) +
+                            std::to_string(change.moving));
+        }
+        lines.push_back("count " + std::to_string(c.pageTree.changeCount) + " batched " +
+                        std::to_string(c.pageTree.batchedPaths.size()));
+        lines.insert(lines.end(), signals[side].begin(), signals[side].end());
+        return lines;
+    }
+};
+
+TEST_F(OneWalkFixture, NodeEditsAgreeWithThePlainPathOverSequencesOfEdits) {
+    // An edit of the layer at a path through its node, made alike on both
+    // sides: a move that depends on the parent node it is given (as the
+    // model-matrix edits do), a change of kind (the node is rebuilt), a new
+    // key, a refusal.
+    enum class Kind { Move, Scale, Rebuild, Rekey, Refuse };
+    struct Edit {
+        IndexPath path;
+        Kind kind;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Edit> edits;
+    };
+    const std::vector<Case> cases = {
+        {"drag steps of one deep shape",
+         {{{0, 0, 0, 0}, Kind::Scale}, {{0, 0, 0, 0}, Kind::Scale}, {{0, 0, 0, 0}, Kind::Move}}},
+        {"every depth and a root-level path",
+         {{{0, 0}, Kind::Move}, {{0, 0, 0}, Kind::Scale}, {{0, 0, 0, 1}, Kind::Move}, {{0}, Kind::Move}}},
+        {"a painted shape, a shape rebuilt, then moved",
+         {{{0, 2, 0}, Kind::Scale}, {{0, 1}, Kind::Rebuild}, {{0, 1}, Kind::Move}, {{0, 0, 0, 1}, Kind::Rebuild}}},
+        {"new keys, refusals, unshown and missing paths",
+         {{{0, 0, 0}, Kind::Rekey},
+          {{0, 0, 0, 0}, Kind::Refuse},
+          {{1, 0}, Kind::Scale},
+          {{0, 0, 9}, Kind::Move},
+          {{}, Kind::Move},
+          {{0, 0, 0, 0}, Kind::Move}}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::uint64_t step = 0;
+        for (const Edit& edit : c.edits) {
+            ++step;
+            // The same values and keys on both sides, so the documents agree
+            // bit for bit.
+            const auto function = [&edit, step](Node* parent, Node& node) {
+                Data::PageLayer* layer = node.layer<Data::PageLayer>();
+                const double v = static_cast<double>(step);
+                switch (edit.kind) {
+                case Kind::Move:
+                    layer->transform.translate.x = Data::ExpressionValue{
+                        .key = Hash::Key{100 + step},
+                        .value = v + (parent != nullptr ? parent->modelMatrix(3, 0) +
+                                                              static_cast<double>(parent->children.size())
+                                                        : -1.0)};
+                    return true;
+                case Kind::Scale:
+                    layer->transform.scale.x = Data::ExpressionValue{.key = Hash::Key{200 + step}, .value = 4.0 * v};
+                    layer->transform.scale.y = Data::ExpressionValue{.key = Hash::Key{300 + step}, .value = 3.0 * v};
+                    return true;
+                case Kind::Rebuild:
+                    layer->content = Data::PageSuperellipseShape{};
+                    return true;
+                case Kind::Rekey:
+                    layer->key = Hash::Key{400 + step};
+                    return true;
+                case Kind::Refuse:
+                    layer->name = "refused";
+                    return false;
+                }
+                return false;
+            };
+            {
+                Document::Nodes::ReshapeBatch<Backend> batch(controller.pageTree);
+                controller.modifyPageLayerAt(edit.path, Controller::NodeFunction(function));
+            }
+            {
+                Document::Nodes::ReshapeBatch<Backend> batch(twin.pageTree);
+                plainModifyPageLayerAt(twin, edit.path, Controller::NodeFunction(function));
+            }
+            ASSERT_EQ(observed(controller, 0), observed(twin, 1)) << c.name << ", edit " << step;
+            const auto saved = [](const Controller& c) {
+                return TarvoCore::Action::File::Tarvo::Serialiser::SaveData(std::cref(c.document), {});
+            };
+            ASSERT_EQ(saved(controller), saved(twin)) << c.name << ", edit " << step;
+        }
+    }
+}
+
+// The model-matrix edits agree with the plain path too, keys aside (each
+// side's written values take keys of their own).
+TEST_F(OneWalkFixture, DeltaStepsAgreeWithThePlainPath) {
+    const std::vector<std::pair<IndexPathList, Matrix>> steps = {
+        {paths({{0, 0, 0, 0}}), translation(3, -2)},
+        {paths({{0, 0, 0, 0}}), [] {
+             Matrix m = translation(1, 1);
+             m(0, 0) = 2.5;
+             m(1, 1) = 0.5;
+             return m;
+         }()},
+        {paths({{0, 0, 0, 0}, {0, 0, 0, 1}, {0, 2, 0}}), translation(-4, 6)},
+        {paths({{0, 1}, {0, 0}}), translation(0.25, 0)},
+    };
+    for (const auto& [targets, delta] : steps) {
+        controller.deltaTransformAt(targets, delta);
+        Document::Nodes::ReshapeBatch<Backend> batch(twin.pageTree);
+        for (const IndexPath& path : targets) {
+            plainModifyPageLayerAt(twin, path, Controller::NodeFunction([&](Node* parent, Node& node) {
+                                       return Document::Detail::setModelMatrix(*solvers, parent, node,
+                                                                               node.modelMatrix * delta);
+                                   }));
+        }
+        batch.end();
+        ASSERT_EQ(observed(controller, 0), observed(twin, 1)) << "after " << targets.size() << " paths";
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "graphics/document/nodes/NodeTestSupport.hpp"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,41 @@ TEST_F(NodeTreeFixture, BatchedEditsReshapeTheirGroupOnce) {
     }
     EXPECT_EQ(reshapes["g"] - before, 1);
     EXPECT_TRUE(tree.batchedPaths.empty());
+}
+
+// Batch after batch, each holds the parent paths of its own edits (the
+// storage of one batch's path serves the next), and the trees of one thread
+// keep theirs apart.
+TEST_F(NodeTreeFixture, EachBatchHoldsTheParentsOfItsOwnEdits) {
+    Tree tree = makeTree();
+    Tree other = makeTree();
+    struct Case {
+        std::vector<IndexPath> edited;
+        std::set<IndexPath> parents;
+    };
+    std::vector<Case> const cases = {
+        {{{0, 0, 2, 0}}, {{0, 0, 2}}},
+        {{{0, 0, 1}}, {{0, 0}}},
+        {{{1, 0}}, {{1}}},
+        {{{0, 0, 0}, {0, 0, 2, 0}, {0, 0, 1}}, {{0, 0}, {0, 0, 2}}},
+        {{{2, 0}, {2, 0}}, {{2}}},
+        {{{0, 0, 2, 0}}, {{0, 0, 2}}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        N::ReshapeBatch<Backend> batch(tree);
+        for (IndexPath const& path : cases[i].edited) {
+            tree.modifyNode(layerAt(path), path, false);
+        }
+        {
+            // A batch of the other tree in between takes its own path.
+            N::ReshapeBatch<Backend> between(other);
+            other.modifyNode(layerAt({1, 0}), {1, 0}, false);
+            EXPECT_EQ(other.batchedPaths, (std::set<IndexPath>{{1}})) << "case " << i;
+        }
+        EXPECT_EQ(tree.batchedPaths, cases[i].parents) << "case " << i;
+        batch.end();
+        EXPECT_TRUE(tree.batchedPaths.empty()) << "case " << i;
+    }
 }
 
 // An edit inside a batch of one parent ends as the same edit outside a
