@@ -165,7 +165,7 @@ namespace
     {
 #if defined(__SANITIZE_ADDRESS__)
         using Bytes = Container::PixelBuffer<std::uint8_t>;
-        for (const std::size_t bytes : {std::size_t{9216}, std::size_t{36864}, std::size_t{200000}})
+        for (const std::size_t bytes : {std::size_t{9216}, std::size_t{36864}, std::size_t{200000}, std::size_t{2} << 20})
         {
             SCOPED_TRACE(bytes);
             const void* stale = nullptr;
