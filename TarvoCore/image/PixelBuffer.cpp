@@ -37,49 +37,100 @@ namespace TarvoCore::Foundation::Image::Container::Detail
                 (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
         }
 
-        // Freed small images are kept for the next image of their size class.
+        // Freed images are kept for the next image of their size class.
         // A build makes thousands of icon-sized images on many workers and
         // frees them on others (after encoding): each block goes back to the
         // heap of the thread that made it, and the next image, made on
         // another worker, takes fresh pages the system must fault in and
-        // zero. A kept block is zeroed in place, on pages already mapped.
-        // Blocks are grouped by whole 4 KiB steps of their usable bytes, so
-        // a block serves any image of its class; what is kept is bounded in
-        // bytes and in blocks per class, and lives for the process.
-        constexpr std::size_t keptStep = std::size_t{4} << 10;
-        constexpr std::size_t keptMinimum = std::size_t{4} << 10;
-        constexpr std::size_t keptMaximum = std::size_t{512} << 10;
-        constexpr std::size_t keptBytesLimit = std::size_t{32} << 20;
-        constexpr std::size_t keptPerClass = 512;
-
+        // zero. A page-sized image (a read-back of a whole page, 16 MiB at
+        // 2048 x 2048) is its own mapping: freed, it goes back to the system,
+        // and the next one is faulted in and zeroed by the kernel again, page
+        // after page. A kept block is zeroed in place, on pages already
+        // mapped, or not at all for an unfilled array. Blocks are grouped by
+        // whole steps of their usable bytes (4 KiB for small blocks, 64 KiB
+        // for large ones), so a block serves any image of its class; what is
+        // kept is bounded in bytes and in blocks per class, for each kind,
+        // and lives for the process.
+        struct KeptLimits
+        {
+            std::size_t minimum;    ///< the smallest class kept
+            std::size_t maximum;    ///< the largest class kept
+            std::size_t step;       ///< the rounding of a block's bytes
+            std::size_t bytesLimit; ///< all blocks kept of this kind
+            std::size_t perClass;   ///< blocks kept of one class
+        };
+        constexpr KeptLimits smallLimits{std::size_t{4} << 10, std::size_t{512} << 10, std::size_t{4} << 10,
+                                         std::size_t{32} << 20, 512};
+        constexpr KeptLimits largeLimits{smallLimits.maximum + (std::size_t{64} << 10), std::size_t{64} << 20,
+                                         std::size_t{64} << 10, std::size_t{64} << 20, 2};
+        static_assert(largeLimits.minimum % largeLimits.step == 0 && largeLimits.maximum % largeLimits.step == 0);
 
         /// Never destroyed, so that images freed by static objects at exit
-        /// still find it; what it holds stays reachable.
-        [[nodiscard]] KeptBlocks& keptBlocks() noexcept
+        /// still find them; what they hold stays reachable.
+        [[nodiscard]] KeptBlocks& smallBlocks() noexcept
         {
-            static KeptBlocks* const kept = new KeptBlocks(keptBytesLimit, keptPerClass);
+            static KeptBlocks* const kept = new KeptBlocks(smallLimits.bytesLimit, smallLimits.perClass);
             return *kept;
         }
 
+        [[nodiscard]] KeptBlocks& largeBlocks() noexcept
+        {
+            static KeptBlocks* const kept = new KeptBlocks(largeLimits.bytesLimit, largeLimits.perClass);
+            return *kept;
+        }
+
+        /// The blocks kept of class `bytes` (a class classFor or classOf
+        /// answered, never 0).
+        [[nodiscard]] KeptBlocks& keptBlocks(std::size_t bytes) noexcept
+        {
+            return bytes <= smallLimits.maximum ? smallBlocks() : largeBlocks();
+        }
+
+        [[nodiscard]] std::size_t roundedUp(std::size_t bytes, std::size_t step) noexcept
+        {
+            return (bytes + step - 1) / step * step;
+        }
+
         /// The class an image of `bytes` bytes takes its block from: the
-        /// bytes rounded up to the step; 0 for sizes that are not kept.
+        /// bytes rounded up to the step of their kind; 0 for sizes that are
+        /// not kept.
         [[nodiscard]] std::size_t classFor(std::size_t bytes) noexcept
         {
-            if (bytes < keptMinimum || bytes > keptMaximum)
+            if (bytes < smallLimits.minimum || bytes > largeLimits.maximum)
                 return 0;
-            return (bytes + keptStep - 1) / keptStep * keptStep;
+            if (bytes <= smallLimits.maximum)
+                return roundedUp(bytes, smallLimits.step);
+            return roundedUp(bytes, largeLimits.step);
         }
 
         /// The class a freed block serves: its usable bytes rounded down to
-        /// the step, so that it holds at least every image of the class; 0
-        /// for blocks that are not kept.
+        /// the step of their kind, so that it holds at least every image of
+        /// the class; 0 for blocks that are not kept.
         [[nodiscard]] std::size_t classOf(void* memory) noexcept
         {
             const std::size_t usable = ::malloc_usable_size(memory);
-            if (usable < keptMinimum || usable > keptMaximum + keptStep)
+            if (usable < smallLimits.minimum || usable >= largeLimits.maximum + largeLimits.step)
                 return 0;
-            const std::size_t bytes = usable / keptStep * keptStep;
-            return bytes > keptMaximum ? keptMaximum : bytes;
+            if (usable < largeLimits.minimum)
+            {
+                // Between the kinds, a block serves the largest small class.
+                const std::size_t bytes = usable / smallLimits.step * smallLimits.step;
+                return bytes > smallLimits.maximum ? smallLimits.maximum : bytes;
+            }
+            return usable / largeLimits.step * largeLimits.step;
+        }
+
+        /// A fresh block for the class `kept` (0: not kept, `bytes` exact),
+        /// zeroed or not; null when the memory cannot be had.
+        [[nodiscard]] void* allocateFresh(std::size_t kept, std::size_t bytes, bool zeroed) noexcept
+        {
+            // Made at the class's size, so that it serves the whole class
+            // when it is kept.
+            const std::size_t made = kept != 0 ? kept : bytes;
+            void* memory = zeroed ? std::calloc(made, 1) : std::malloc(made);
+            if (memory != nullptr)
+                adviseHugePages(memory, made);
+            return memory;
         }
 
         // Whether the arrays made on this thread skip the zero fill (an
@@ -92,20 +143,10 @@ namespace TarvoCore::Foundation::Image::Container::Detail
         // takes them from, without its fill.
         [[nodiscard]] void* allocateUnfilled(std::size_t bytes)
         {
-            void* memory = nullptr;
-            if (const std::size_t kept = classFor(bytes); kept != 0)
-            {
-                memory = keptBlocks().take(kept);
-                // Made at the class's size, as in allocateZeroed.
-                if (memory == nullptr)
-                    memory = std::malloc(kept);
-            }
-            else
-            {
-                memory = std::malloc(bytes);
-                if (memory != nullptr)
-                    adviseHugePages(memory, bytes);
-            }
+            const std::size_t kept = classFor(bytes);
+            void* memory = kept != 0 ? keptBlocks(kept).take(kept) : nullptr;
+            if (memory == nullptr)
+                memory = allocateFresh(kept, bytes, false);
             if (memory == nullptr)
                 throw std::bad_alloc();
             if (const unsigned poison = unfilledPoison.load(std::memory_order_relaxed); poison != 0)
@@ -133,26 +174,20 @@ namespace TarvoCore::Foundation::Image::Container::Detail
             throw std::bad_alloc();
         if (unfilledHere)
             return allocateUnfilled(bytes);
-        if (const std::size_t kept = classFor(bytes); kept != 0)
+        const std::size_t kept = classFor(bytes);
+        if (kept != 0)
         {
-            if (void* memory = keptBlocks().take(kept); memory != nullptr)
+            if (void* memory = keptBlocks(kept).take(kept); memory != nullptr)
             {
                 // Only the image's bytes are ever read: the rest of the
                 // block is zeroed when a larger image of the class takes it.
                 std::memset(memory, 0, bytes);
                 return memory;
             }
-            // Made at the class's size, so that it serves the whole class
-            // when it is kept.
-            void* memory = std::calloc(kept, 1);
-            if (memory == nullptr)
-                throw std::bad_alloc();
-            return memory;
         }
-        void* memory = std::calloc(count, size);
+        void* memory = allocateFresh(kept, bytes, true);
         if (memory == nullptr)
             throw std::bad_alloc();
-        adviseHugePages(memory, bytes);
         return memory;
     }
 
@@ -169,13 +204,18 @@ namespace TarvoCore::Foundation::Image::Container::Detail
     {
         if (memory == nullptr)
             return;
-        if (const std::size_t kept = classOf(memory); kept != 0 && keptBlocks().keep(memory, kept))
+        if (const std::size_t kept = classOf(memory); kept != 0 && keptBlocks(kept).keep(memory, kept))
             return;
         std::free(memory);
     }
 
     std::size_t keptPixelBufferBytes() noexcept
     {
-        return keptBlocks().bytes();
+        return smallBlocks().bytes() + largeBlocks().bytes();
+    }
+
+    std::size_t keptLargePixelBufferBytes() noexcept
+    {
+        return largeBlocks().bytes();
     }
 } // namespace TarvoCore::Foundation::Image::Container::Detail

@@ -110,7 +110,8 @@ namespace
         using Bytes = Container::PixelBuffer<std::uint8_t>;
         for (const auto& [freed, made] : {std::pair{std::size_t{36864}, std::size_t{36864}},
                                           std::pair{std::size_t{33000}, std::size_t{36864}},
-                                          std::pair{std::size_t{36864}, std::size_t{33000}}})
+                                          std::pair{std::size_t{36864}, std::size_t{33000}},
+                                          std::pair{std::size_t{3} << 20, (std::size_t{3} << 20) - 4000}})
         {
             SCOPED_TRACE(testing::Message() << freed << " -> " << made);
             {
@@ -164,7 +165,7 @@ namespace
     {
 #if defined(__SANITIZE_ADDRESS__)
         using Bytes = Container::PixelBuffer<std::uint8_t>;
-        for (const std::size_t bytes : {std::size_t{9216}, std::size_t{36864}, std::size_t{200000}})
+        for (const std::size_t bytes : {std::size_t{9216}, std::size_t{36864}, std::size_t{200000}, std::size_t{2} << 20})
         {
             SCOPED_TRACE(bytes);
             const void* stale = nullptr;
@@ -194,6 +195,13 @@ namespace
         const Case cases[] = {
             {9216, 9216, false}, {36864, 36864, false}, {36864, 33000, false},
             {33000, 36864, false}, {9216, 8100, true},  {200000, 200000, false},
+            // Page-sized arrays, kept as large blocks: the same class, a
+            // smaller image of the class, a copy's block (made at its exact
+            // size, not the class's) and a block just past the small kind.
+            {std::size_t{3} << 20, std::size_t{3} << 20, false},
+            {(std::size_t{3} << 20) + 65536, (std::size_t{3} << 20) + 1000, false},
+            {(std::size_t{2} << 20) + 12345, std::size_t{2} << 20, true},
+            {600000, 589824, false},
         };
         for (const Case& c : cases)
         {
@@ -229,7 +237,7 @@ namespace
     TEST(PixelBufferTest, ArraysAliveTogetherAreDistinct)
     {
         using Bytes = Container::PixelBuffer<std::uint8_t>;
-        for (const std::size_t bytes : {std::size_t{9216}, std::size_t{36864}})
+        for (const std::size_t bytes : {std::size_t{9216}, std::size_t{36864}, std::size_t{1} << 20})
         {
             SCOPED_TRACE(bytes);
             {
@@ -253,7 +261,9 @@ namespace
     }
 
     // What is held for reuse stays bounded, however many arrays are freed at
-    // once, and arrays too small or too large to keep are not held.
+    // once, and arrays too small or too large to keep are not held. Small
+    // blocks are held up to 32 MiB and 512 a class, large ones (page-sized
+    // images) up to 64 MiB and 2 a class.
     TEST(PixelBufferTest, KeptArraysAreBounded)
     {
         using Bytes = Container::PixelBuffer<std::uint8_t>;
@@ -265,7 +275,9 @@ namespace
         };
         const Case cases[] = {
             {1000, 100, 0},
-            {std::size_t{4} << 20, 4, 0},
+            {(std::size_t{64} << 20) + (std::size_t{64} << 10), 2, 0},
+            {std::size_t{80} << 20, 2, 0},
+            {std::size_t{4} << 20, 4, std::size_t{2} * (std::size_t{4} << 20)},
             {12000, 1000, std::size_t{512} * 12288},
             {200000, 400, std::size_t{32} << 20},
         };
@@ -276,14 +288,19 @@ namespace
             for (std::size_t i = 0; i < c.count; ++i)
                 arrays.emplace_back(c.bytes);
             const std::size_t before = Container::Detail::keptPixelBufferBytes();
+            const std::size_t largeBefore = Container::Detail::keptLargePixelBufferBytes();
             arrays.clear();
             const std::size_t kept = Container::Detail::keptPixelBufferBytes() - before;
             EXPECT_LE(kept, c.atMost);
-            EXPECT_LE(Container::Detail::keptPixelBufferBytes(), std::size_t{32} << 20);
+            const std::size_t large = Container::Detail::keptLargePixelBufferBytes();
+            EXPECT_LE(large, std::size_t{64} << 20);
+            EXPECT_LE(Container::Detail::keptPixelBufferBytes() - large, std::size_t{32} << 20);
             if (c.atMost > 0)
             {
                 // Room was left by earlier tests of this process: some are kept.
-                if (before < (std::size_t{16} << 20))
+                const bool isLarge = c.bytes > (std::size_t{512} << 10);
+                const std::size_t keptOfKind = isLarge ? largeBefore : before - largeBefore;
+                if (keptOfKind < (std::size_t{isLarge ? 48u : 16u} << 20))
                 {
                     EXPECT_GT(kept, 0u);
                 }
