@@ -767,6 +767,42 @@ Nodes::NodeUndoList<Backend> DocumentController<Backend>::configureNodeBlendingA
 
 // ---- Insertion -----------------------------------------------------------------------
 
+namespace {
+
+// What the tree's reshape along the sequence does, when the sequence's last
+// node was built just now under the node before it, and nothing since has
+// changed what the building read (its element, that parent's model matrix,
+// the solvers): the building already gave it the model matrix, compositing
+// and raster box a reshape would give again, so those are not worked out
+// twice. The rest of a reshape still runs on it: the textures and content,
+// which an unshown building leaves, and the attachment's reshape. Includes,
+// whose raster box follows their attachment, and a tree that cannot lock
+// its context take the tree's own reshape.
+template <typename Backend>
+void reshapeAlongSequenceToNewNode(Nodes::NodeTree<Backend>& tree,
+                                   const typename Nodes::NodeTree<Backend>::Sequence& sequence) {
+    Nodes::Node<Backend>* const built = sequence.empty() ? nullptr : sequence.back();
+    const auto renderContext = tree.context.tryLock();
+    const auto solvers = tree.solverController.tryLock();
+    if (built == nullptr || !renderContext || !solvers || built->template contentAs<Data::PageTarvoInclude>() ||
+        built->template contentAs<Data::PageImageInclude>()) {
+        tree.reshapeAlongSequence(sequence);
+        return;
+    }
+    ++tree.changeCount;
+    built->initialiseTextures(*renderContext);
+    built->initialiseContent(*renderContext, *solvers);
+    built->set(Nodes::NodeFlag::changed);
+    if (built->attachment) {
+        built->attachment->reshapeDrawable(*built);
+    }
+    for (auto node = sequence.rbegin() + 1; node != sequence.rend(); ++node) {
+        (*node)->reshapeDrawable(*renderContext, *solvers);
+    }
+}
+
+} // namespace
+
 template <typename Backend>
 bool DocumentController<Backend>::isOnShownPage(const IndexPath& path) const {
     if (path.empty()) {
@@ -893,7 +929,8 @@ void DocumentController<Backend>::insertMaterialLayerAt(const IndexPath& path, D
                                    Node(*renderContext, *solvers, materialTree.attachmentAllocator, inserted, false,
                                         parent.modelMatrix));
             parent.adoptChild(path[1]);
-            materialTree.reshapeAlongPath(path);
+            // The sequence is the root and its new child: no walk needed.
+            reshapeAlongSequenceToNewNode(materialTree, typename Tree::Sequence{&parent, &parent.children[path[1]]});
         }
     }
     dependencyIndex.addMaterial(material);
@@ -941,7 +978,7 @@ void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data:
         // changes a list.
         const auto sequence = pageTree.sequenceAt(path);
         pageTree.recordChange(sequence);
-        pageTree.reshapeAlongSequence(sequence);
+        reshapeAlongSequenceToNewNode(pageTree, sequence);
     }
     dependencyIndex.addPageLayer(inserted, parentKey);
     insertDeferredPageLayerPaths(path);

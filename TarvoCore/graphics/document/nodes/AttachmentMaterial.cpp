@@ -221,14 +221,23 @@ struct AttachmentMaterial<Backend>::Impl {
         if (!lockedContext || !lockedSolvers || node == nullptr)
             return;
         double const s = variant.scale;
-        Nodes::RasterRect const own = node->rasterAt(s);
+        // The node's box is the union of its children's but for empty
+        // groups (the node's rasterAt), the frame that of its shapes: one
+        // walk works out each child's box once for both.
+        std::optional<Nodes::RasterRect> united;
         std::optional<Nodes::RasterRect> shapes;
         for (Node const& child : node->children) {
-            if (!isShape(child))
+            bool const counted = !child.isEmptyGroup();
+            bool const shape = isShape(child);
+            if (!counted && !shape)
                 continue;
             Nodes::RasterRect const r = child.rasterAt(s);
-            shapes = shapes ? unite(*shapes, r) : r;
+            if (counted)
+                united = united ? Nodes::Detail::unite(*united, r) : r;
+            if (shape)
+                shapes = shapes ? unite(*shapes, r) : r;
         }
+        Nodes::RasterRect const own = united ? *united : node->rasterAt(s);
         Nodes::RasterRect const frame = shapes.value_or(own);
         CompileInputs next;
         next.size = {std::max(own.size[0], 1), std::max(own.size[1], 1)};

@@ -5,10 +5,12 @@
 #include "TarvoCore/graphics/renderer/Dispatcher.hpp"
 #include "graphics/document/nodes/NodeTestSupport.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace TarvoCore::Tests::Nodes {
@@ -338,6 +340,68 @@ TEST_F(AttachmentMaterialTest, ANewBoxAnswersWhatAFullCompilationAnswers) {
                           0)
                     << scale;
             }
+        }
+    }
+}
+
+// The compiled box is the group's raster box (its children's union, empty
+// groups left out) and the field that of its shape children alone, as the
+// node's own queries give them, for groups of several kinds of children,
+// when built and after a child moves.
+TEST_F(AttachmentMaterialTest, TheBoxIsTheGroupsAndTheFieldItsShapes) {
+    struct Case {
+        char const* name;
+        std::function<void(Data::PageLayer&)> fill;
+    };
+    Case const cases[] = {
+        {"one shape", [](Data::PageLayer& g) { addChild(g, makeLayer(Data::PageRectangleShape{}, 40.0)); }},
+        {"a shape and an empty group",
+         [](Data::PageLayer& g) {
+             addChild(g, makeLayer(Data::PageRectangleShape{}, 30.0, 5.0, 5.0));
+             addChild(g, makeLayer(Data::PageGroup{}, 100.0, 50.0, 50.0));
+         }},
+        {"a shape beside a group of a larger shape",
+         [](Data::PageLayer& g) {
+             addChild(g, makeLayer(Data::PageRectangleShape{}, 10.0));
+             addChild(addChild(g, makeLayer(Data::PageGroup{})), makeLayer(Data::PageStarShape{}, 80.0, 20.0, 30.0));
+         }},
+        {"no children", [](Data::PageLayer&) {}},
+        {"two shapes apart",
+         [](Data::PageLayer& g) {
+             addChild(g, makeLayer(Data::PageRectangleShape{}, 10.0));
+             addChild(g, makeLayer(Data::PageSuperellipseShape{}, 15.0, 60.0, -20.0));
+         }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Data::PageLayer group = makeLayer(Data::PageVectorGroup{.materialKey = material.key});
+        c.fill(group);
+        Node node = build(group);
+        auto attachment = attach(node);
+        for (double const shift : {0.0, 7.5}) {
+            SCOPED_TRACE(shift);
+            if (shift != 0.0 && !node.children.empty()) {
+                node.children.back().modelMatrix(3, 0) += shift;
+                attachment->reshapeDrawable(node);
+            }
+            N::RasterRect const own = node.rasterAt(1.0);
+            std::optional<N::RasterRect> shapes;
+            for (Node const& child : node.children) {
+                if (child.compositing.contentForm == 1 && child.compositing.outputForm == 1) {
+                    N::RasterRect const r = child.rasterAt(1.0);
+                    shapes = shapes ? N::Detail::unite(*shapes, r) : r;
+                }
+            }
+            N::RasterRect const frame = shapes.value_or(own);
+            double const factor = solvers->factor > 1e-9 ? solvers->factor : 1.0;
+            double const inverse = factor * factor < 1e-12 ? 1.0 : 1.0 / factor;
+            float const radius = static_cast<float>(
+                std::max(1.0, static_cast<double>(std::min(std::max(frame.size[0], 1), std::max(frame.size[1], 1)))) *
+                0.5 * inverse);
+            auto const resources = attachment->material();
+            ASSERT_TRUE(resources);
+            EXPECT_EQ(resources->size, (Math::int2{std::max(own.size[0], 1), std::max(own.size[1], 1)}));
+            EXPECT_EQ(resources->fieldRadius, radius);
         }
     }
 }
