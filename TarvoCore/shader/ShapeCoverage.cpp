@@ -317,6 +317,29 @@ void RectangleCoverage::makeSeparableRows(std::int64_t y, SeparableRows& out) co
     }
 }
 
+// The sample rows as makeSeparableRows places and sorts them, up to the
+// first that is not Kind::Plain.
+bool RectangleCoverage::plainRow(std::int64_t y) const noexcept {
+    if (!valid || !separable) {
+        return false;
+    }
+    float const dy = static_cast<float>(y - frame.ky);
+    for (int j = 0; j < down; ++j) {
+        float const oy = (dy + (static_cast<float>(j) + 0.5f) / static_cast<float>(down)) - frame.fy;
+        float const uy = oy * frame.l11;
+        if (!(std::fabs(uy) <= 1.0f)) {
+            return false;
+        }
+        bool const up = uy >= 0.0f;
+        Corner const& right = corners[up ? 0 : 3];
+        Corner const& left = corners[up ? 1 : 2];
+        if ((right.round && (uy - right.cy) * right.sy > 0.0f) || (left.round && (uy - left.cy) * left.sy > 0.0f)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const noexcept {
     SeparableRows rows;
     makeSeparableRows(y, rows);
