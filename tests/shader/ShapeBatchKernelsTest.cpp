@@ -207,7 +207,10 @@ TEST_F(ShapeBatchKernelsTest, RectangleRowsMadeOnceHoldEachPixelsCoverage) {
         Placement placement;
         Shader::RectangleShape record;
     };
-    std::array<Case, 9> const cases = {{
+    Shader::RectangleShape mixed = cornered(frame(30, 30.2, 28, 27.5, 0.0), {0.5f, 0.3f, 0.4f, 0.3f}, 2.0f);
+    mixed.corners[1].exponent = 4.0f;
+    mixed.corners[3].exponent = 3.0f;
+    std::array<Case, 10> const cases = {{
         {"an icon on whole pixels", {0, 0, 50, 50}, cornered(frame(25, 25, 24, 24, 0.0), {1 / 3.0f, 1 / 3.0f, 1 / 3.0f, 1 / 3.0f}, 2.0f)},
         {"fractional, three blocks tall", {50, 0, 62, 80}, cornered(frame(30.3, 40.45, 27.1, 38.2, 0.0), {0.25f, 0.25f, 0.25f, 0.25f}, 2.0f)},
         {"round on top only", {112, 0, 60, 70}, cornered(frame(30, 35, 28.5, 33.5, 0.0), {0.4f, 0.4f, 0.0f, 0.0f}, 2.0f)},
@@ -217,6 +220,7 @@ TEST_F(ShapeBatchKernelsTest, RectangleRowsMadeOnceHoldEachPixelsCoverage) {
         {"square corners, a row of samples out", {0, 92, 56, 28}, cornered(frame(28, 14.03, 26, 11.5, 0.0), {0.0f, 0.0f, 0.0f, 0.0f}, 2.0f)},
         {"turned a little", {60, 80, 70, 40}, cornered(frame(35, 20, 33, 17, 0.01), {0.2f, 0.2f, 0.2f, 0.2f}, 2.0f)},
         {"mirrored", {130, 70, 50, 50}, cornered(frame(25, 25, -23, 22.5, 0.0), {0.3f, 0.0f, 0.3f, 0.6f}, 2.0f)},
+        {"circular corners beside other curves", {180, 60, 60, 60}, mixed},
     }};
     std::vector<Placement> placements;
     std::vector<Shader::RectangleShape> records;
