@@ -314,9 +314,14 @@ void RectangleCoverage::makeSeparableRows(std::int64_t y, SeparableRows& out) co
         out.cornerless = false;
         if ((!row.testRight || right.n == 2.0f) && (!row.testLeft || left.n == 2.0f)) {
             row.kind = Kind::Circle;
-            out.circles[out.circleCount++] = {
-                {right.cx, right.sx, right.irx, right.iry, row.bRight, row.testRight ? -1 : 0},
-                {left.cx, left.sx, left.irx, left.iry, row.bLeft, row.testLeft ? -1 : 0}};
+            float const lbRight = row.bRight * right.iry;
+            float const lbLeft = row.bLeft * left.iry;
+            CircleRow& circle = out.circles[out.circleCount];
+            circle = {{right.cx, right.sx, right.irx, lbRight * lbRight, row.testRight ? -1 : 0},
+                      {left.cx, left.sx, left.irx, lbLeft * lbLeft, row.testLeft ? -1 : 0},
+                      false};
+            circle.sameCorners = out.circleCount > 0 && Lanes::sameCorners(circle, out.circles[out.circleCount - 1]);
+            ++out.circleCount;
             continue;
         }
         row.kind = Kind::Corner;
