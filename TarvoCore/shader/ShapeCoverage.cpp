@@ -365,26 +365,13 @@ float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const
 // are counted as contains() counts them, corner test by corner test.
 float RectangleCoverage::separableFraction(std::int64_t x, SeparableRows const& rows) const noexcept {
     using Kind = SeparableRows::Kind;
-    float const dx = static_cast<float>(x - frame.kx);
+    // As SampleOffsets and sampleFraction place the sample columns.
     float ux[across];
-    bool inX[across];
-    int columns = 0;
-    for (int i = 0; i < across; ++i) {
-        // As SampleOffsets and sampleFraction place the sample column.
-        float const ox = (dx + (static_cast<float>(i) + 0.5f) / static_cast<float>(across)) - frame.fx;
-        ux[i] = ox * frame.l00;
-        inX[i] = std::fabs(ux[i]) <= 1.0f;
-        columns += inX[i] ? 1 : 0;
-    }
+    std::int32_t columnIn[across];
+    int const columns = Lanes::separableColumns(static_cast<float>(x - frame.kx), frame.fx, frame.l00, ux, columnIn);
     // Rows that test no corner pass every column the box holds.
     if (rows.cornerless) {
         return static_cast<float>(rows.plain * columns) / sampleCount;
-    }
-    // For rows whose tested corners are circular arcs, the columns W at a
-    // time: the scalar arithmetic lane by lane.
-    std::int32_t columnIn[across];
-    for (int i = 0; i < across; ++i) {
-        columnIn[i] = inX[i] ? -1 : 0;
     }
     int inside = rows.plain * columns;
     // Rows that test a corner of another exponent, sample by sample.
@@ -396,7 +383,7 @@ float RectangleCoverage::separableFraction(std::int64_t x, SeparableRows const& 
             Corner const& right = corners[row.right];
             Corner const& left = corners[row.left];
             for (int i = 0; i < across; ++i) {
-                if (!inX[i]) {
+                if (columnIn[i] == 0) {
                     continue;
                 }
                 bool const isRight = ux[i] >= 0.0f;

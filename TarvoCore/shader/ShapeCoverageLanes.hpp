@@ -247,6 +247,28 @@ template <int W>
 }
 #endif
 
+// The sample columns of a pixel on an axis-aligned frame, placed as
+// SampleOffsets places them dx columns from the frame's centre column (fx
+// its fraction) and taken to shape space by l00: x into ux, and -1 into in
+// where |x| <= 1 (else 0). Answers how many are -1. Four at a time, each
+// lane with the scalar arithmetic.
+[[nodiscard]] inline int separableColumns(float dx, float fx, float l00, float* ux, std::int32_t* in) noexcept {
+    using Floats = typename SampleLanes<4>::Floats;
+    using Masks = typename SampleLanes<4>::Masks;
+    Masks held{};
+    for (int i = 0; i < across; i += 4) {
+        auto const place = [&](int k) { return (static_cast<float>(i + k) + 0.5f) / static_cast<float>(across); };
+        Floats const offsets = {place(0), place(1), place(2), place(3)};
+        Floats const x = ((dx + offsets) - fx) * l00;
+        // |x| <= 1, false for NaN.
+        Masks const inside = (x <= 1.0f) & (x >= -1.0f);
+        std::memcpy(ux + i, &x, sizeof x);
+        std::memcpy(in + i, &inside, sizeof inside);
+        held -= inside;
+    }
+    return held[0] + held[1] + held[2] + held[3];
+}
+
 // One row of samples of an axis-aligned rectangle whose tested corners are
 // circular arcs: the corner a column takes (right for x >= 0) and the
 // square of the row's offset into it, lb * lb for lb = b * iry, as
