@@ -17,6 +17,7 @@
 #include "TarvoCore/shader/ShapeCoverage.hpp"
 
 #include <algorithm>
+#include <concepts>
 #include <cstring>
 #include <utility>
 
@@ -102,6 +103,19 @@ void drawShapes(Software::ThreadgroupCall const& call) {
     }
     CoverageRowWriter const write(target);
     float values[shapeBlockWidth];
+    // A shape that tells which rows' coverage depends on the column alone
+    // (the same on all of them) has those rows' spans made once: each of
+    // the two spans a row may evaluate keeps the values of the last such
+    // row, used again for the same columns.
+    constexpr bool tellsPlainRows = requires(Shape const& s, std::int64_t y) {
+        { s.plainRow(y) } -> std::same_as<bool>;
+    };
+    struct Kept {
+        std::int64_t from = 0;
+        std::int64_t to = 0;
+        float values[shapeBlockWidth];
+    };
+    Kept kept[2];
     // A block the shape covers whole is 1 wherever its rows may be covered;
     // in others the columns covered on all its rows are, and the rest of
     // each row is evaluated.
@@ -127,23 +141,37 @@ void drawShapes(Software::ThreadgroupCall const& call) {
         std::int64_t const c1 = std::clamp(coveredEnd, c0, b);
         auto const column = [&](std::int64_t x) { return static_cast<std::uint32_t>(x + group.placementX); };
         auto const row = static_cast<std::uint32_t>(ty);
-        auto const evaluate = [&](std::int64_t from, std::int64_t to) {
+        bool plain = false;
+        if constexpr (tellsPlainRows) {
+            plain = shape.plainRow(y);
+        }
+        auto const evaluate = [&](std::int64_t from, std::int64_t to, Kept& held) {
             if (from >= to) {
                 return;
             }
+            auto const count = static_cast<std::uint32_t>(to - from);
+            if (plain && held.from == from && held.to == to) {
+                write(column(from), row, held.values, count);
+                return;
+            }
+            float* const into = plain ? held.values : values;
             if (to - from < narrowSpan) {
                 for (std::int64_t x = from; x < to; ++x) {
-                    values[x - from] = shape.at(x, y);
+                    into[x - from] = shape.at(x, y);
                 }
             } else {
-                shape.row(y, from, to, values);
+                shape.row(y, from, to, into);
             }
-            write(column(from), row, values, static_cast<std::uint32_t>(to - from));
+            if (plain) {
+                held.from = from;
+                held.to = to;
+            }
+            write(column(from), row, into, count);
         };
         write.fill(column(first), row, 0.0f, static_cast<std::uint32_t>(a - first));
-        evaluate(a, c0);
+        evaluate(a, c0, kept[0]);
         write.fill(column(c0), row, 1.0f, static_cast<std::uint32_t>(c1 - c0));
-        evaluate(c1, b);
+        evaluate(c1, b, kept[1]);
         write.fill(column(b), row, 0.0f, static_cast<std::uint32_t>(end - b));
     }
 }

@@ -222,7 +222,6 @@ struct RectangleCoverage::SeparableRows {
     // kinds that use it.
     struct Row {
         Kind kind;
-        CircleRow circle;
         int right, left;
         float bRight, bLeft;
         bool testRight, testLeft;
@@ -231,7 +230,11 @@ struct RectangleCoverage::SeparableRows {
     bool made = false;
     int plain = 0; // rows of Kind::Plain
     bool cornerless = false; // every row Outside or Plain
+    bool cornered = false; // some row of Kind::Corner
     Row rows[down];
+    // The rows of Kind::Circle, in order, as circleRowsCount takes them.
+    CircleRow circles[down];
+    int circleCount = 0;
 };
 
 float RectangleCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, SeparableRows* rows) const noexcept {
@@ -281,6 +284,8 @@ void RectangleCoverage::makeSeparableRows(std::int64_t y, SeparableRows& out) co
     out.made = true;
     out.plain = 0;
     out.cornerless = true;
+    out.cornered = false;
+    out.circleCount = 0;
     float const dy = static_cast<float>(y - frame.ky);
     for (int j = 0; j < down; ++j) {
         SeparableRows::Row& row = out.rows[j];
@@ -309,12 +314,42 @@ void RectangleCoverage::makeSeparableRows(std::int64_t y, SeparableRows& out) co
         out.cornerless = false;
         if ((!row.testRight || right.n == 2.0f) && (!row.testLeft || left.n == 2.0f)) {
             row.kind = Kind::Circle;
-            row.circle = {{right.cx, right.sx, right.irx, right.iry, row.bRight, row.testRight ? -1 : 0},
-                          {left.cx, left.sx, left.irx, left.iry, row.bLeft, row.testLeft ? -1 : 0}};
+            float const lbRight = row.bRight * right.iry;
+            float const lbLeft = row.bLeft * left.iry;
+            CircleRow& circle = out.circles[out.circleCount];
+            circle = {{right.cx, right.sx, right.irx, lbRight * lbRight, row.testRight ? -1 : 0},
+                      {left.cx, left.sx, left.irx, lbLeft * lbLeft, row.testLeft ? -1 : 0},
+                      false};
+            circle.sameCorners = out.circleCount > 0 && Lanes::sameCorners(circle, out.circles[out.circleCount - 1]);
+            ++out.circleCount;
             continue;
         }
         row.kind = Kind::Corner;
+        out.cornered = true;
     }
+}
+
+// The sample rows as makeSeparableRows places and sorts them, up to the
+// first that is not Kind::Plain.
+bool RectangleCoverage::plainRow(std::int64_t y) const noexcept {
+    if (!valid || !separable) {
+        return false;
+    }
+    float const dy = static_cast<float>(y - frame.ky);
+    for (int j = 0; j < down; ++j) {
+        float const oy = (dy + (static_cast<float>(j) + 0.5f) / static_cast<float>(down)) - frame.fy;
+        float const uy = oy * frame.l11;
+        if (!(std::fabs(uy) <= 1.0f)) {
+            return false;
+        }
+        bool const up = uy >= 0.0f;
+        Corner const& right = corners[up ? 0 : 3];
+        Corner const& left = corners[up ? 1 : 2];
+        if ((right.round && (uy - right.cy) * right.sy > 0.0f) || (left.round && (uy - left.cy) * left.sy > 0.0f)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const noexcept {
@@ -330,61 +365,45 @@ float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const
 // are counted as contains() counts them, corner test by corner test.
 float RectangleCoverage::separableFraction(std::int64_t x, SeparableRows const& rows) const noexcept {
     using Kind = SeparableRows::Kind;
-    float const dx = static_cast<float>(x - frame.kx);
+    // As SampleOffsets and sampleFraction place the sample columns.
     float ux[across];
-    bool inX[across];
-    int columns = 0;
-    for (int i = 0; i < across; ++i) {
-        // As SampleOffsets and sampleFraction place the sample column.
-        float const ox = (dx + (static_cast<float>(i) + 0.5f) / static_cast<float>(across)) - frame.fx;
-        ux[i] = ox * frame.l00;
-        inX[i] = std::fabs(ux[i]) <= 1.0f;
-        columns += inX[i] ? 1 : 0;
-    }
+    std::int32_t columnIn[across];
+    int const columns = Lanes::separableColumns(static_cast<float>(x - frame.kx), frame.fx, frame.l00, ux, columnIn);
     // Rows that test no corner pass every column the box holds.
     if (rows.cornerless) {
         return static_cast<float>(rows.plain * columns) / sampleCount;
     }
-    // For rows whose tested corners are circular arcs, the columns W at a
-    // time: the scalar arithmetic lane by lane.
-    std::int32_t columnIn[across];
-    for (int i = 0; i < across; ++i) {
-        columnIn[i] = inX[i] ? -1 : 0;
-    }
     int inside = rows.plain * columns;
-    // The rows whose tested corners are circular arcs are counted together.
-    CircleRow circles[down];
-    int circleCount = 0;
-    for (SeparableRows::Row const& row : rows.rows) {
-        if (row.kind == Kind::Outside || row.kind == Kind::Plain) {
-            continue;
-        }
-        if (row.kind == Kind::Circle) {
-            circles[circleCount++] = row.circle;
-            continue;
-        }
-        Corner const& right = corners[row.right];
-        Corner const& left = corners[row.left];
-        for (int i = 0; i < across; ++i) {
-            if (!inX[i]) {
+    // Rows that test a corner of another exponent, sample by sample.
+    if (rows.cornered) {
+        for (SeparableRows::Row const& row : rows.rows) {
+            if (row.kind != Kind::Corner) {
                 continue;
             }
-            bool const isRight = ux[i] >= 0.0f;
-            Corner const& c = isRight ? right : left;
-            if (!(isRight ? row.testRight : row.testLeft)) {
-                ++inside;
-                continue;
+            Corner const& right = corners[row.right];
+            Corner const& left = corners[row.left];
+            for (int i = 0; i < across; ++i) {
+                if (columnIn[i] == 0) {
+                    continue;
+                }
+                bool const isRight = ux[i] >= 0.0f;
+                Corner const& c = isRight ? right : left;
+                if (!(isRight ? row.testRight : row.testLeft)) {
+                    ++inside;
+                    continue;
+                }
+                float const a = (ux[i] - c.cx) * c.sx;
+                if (!(a > 0.0f)) {
+                    ++inside;
+                    continue;
+                }
+                inside += level(c, a * c.irx, (isRight ? row.bRight : row.bLeft) * c.iry) <= 1.0f ? 1 : 0;
             }
-            float const a = (ux[i] - c.cx) * c.sx;
-            if (!(a > 0.0f)) {
-                ++inside;
-                continue;
-            }
-            inside += level(c, a * c.irx, (isRight ? row.bRight : row.bLeft) * c.iry) <= 1.0f ? 1 : 0;
         }
     }
-    if (circleCount > 0) {
-        inside += circleRowsCount(ux, columnIn, circles, circleCount);
+    // The rows whose tested corners are circular arcs are counted together.
+    if (rows.circleCount > 0) {
+        inside += circleRowsCount(ux, columnIn, rows.circles, rows.circleCount);
     }
     return static_cast<float>(inside) / sampleCount;
 }

@@ -123,6 +123,11 @@ public:
     [[nodiscard]] bool covers(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const noexcept;
     // Whether the shape contains a shape-space point (pie not tested).
     [[nodiscard]] bool contains(Float2 u) const noexcept;
+    // Whether at(x, y) on row y depends on x alone, the same on every row
+    // for which this holds: on an axis-aligned frame, every sample row of
+    // the row lies inside the box and tests no corner, so a pixel's samples
+    // pass by their columns alone. False when that is not known.
+    [[nodiscard]] bool plainRow(std::int64_t y) const noexcept;
 
     PixelFrame frame;
 

@@ -247,24 +247,56 @@ template <int W>
 }
 #endif
 
+// The sample columns of a pixel on an axis-aligned frame, placed as
+// SampleOffsets places them dx columns from the frame's centre column (fx
+// its fraction) and taken to shape space by l00: x into ux, and -1 into in
+// where |x| <= 1 (else 0). Answers how many are -1. Four at a time, each
+// lane with the scalar arithmetic.
+[[nodiscard]] inline int separableColumns(float dx, float fx, float l00, float* ux, std::int32_t* in) noexcept {
+    using Floats = typename SampleLanes<4>::Floats;
+    using Masks = typename SampleLanes<4>::Masks;
+    Masks held{};
+    for (int i = 0; i < across; i += 4) {
+        auto const place = [&](int k) { return (static_cast<float>(i + k) + 0.5f) / static_cast<float>(across); };
+        Floats const offsets = {place(0), place(1), place(2), place(3)};
+        Floats const x = ((dx + offsets) - fx) * l00;
+        // |x| <= 1, false for NaN.
+        Masks const inside = (x <= 1.0f) & (x >= -1.0f);
+        std::memcpy(ux + i, &x, sizeof x);
+        std::memcpy(in + i, &inside, sizeof inside);
+        held -= inside;
+    }
+    return held[0] + held[1] + held[2] + held[3];
+}
+
 // One row of samples of an axis-aligned rectangle whose tested corners are
 // circular arcs: the corner a column takes (right for x >= 0) and the
-// row's offset into it, as RectangleCoverage::contains() takes them.
+// square of the row's offset into it, lb * lb for lb = b * iry, as
+// RectangleCoverage::contains() takes them.
 struct CircleSide {
-    float cx, sx, irx, iry, b;
+    float cx, sx, irx, lb2;
     std::int32_t tested; // -1 when the row lies in the corner's quadrant
 };
 
 struct CircleRow {
     CircleSide right, left;
+    // Whether the row takes the corners (cx, sx and irx of both sides) of
+    // the row before it; false for a list's first row.
+    bool sameCorners;
 };
+
+// Whether two rows take the same corners, as circleRowsCount tells them.
+[[nodiscard]] inline bool sameCorners(CircleRow const& a, CircleRow const& b) noexcept {
+    return a.right.cx == b.right.cx && a.right.sx == b.right.sx && a.right.irx == b.right.irx &&
+           a.left.cx == b.left.cx && a.left.sx == b.left.sx && a.left.irx == b.left.irx;
+}
 
 // How many of the 16 columns (x in ux, -1 in in where |x| <= 1) pass the
 // corner tests of each of the rows, W at a time with the scalar arithmetic
 // of RectangleCoverage::contains() lane by lane. The columns' offsets into
 // the corners (la, and whether a > 0) depend on the row only through the
-// corners it takes, so they are made once for the rows that share them;
-// each row then adds its own offset lb.
+// corners it takes, so they are made again only where a row takes other
+// corners than the row before it; each row then adds its own lb * lb.
 template <int W>
 [[nodiscard]] inline __attribute__((always_inline)) int circleRowsLanes(float const* ux, std::int32_t const* in,
                                                                         CircleRow const* rows,
@@ -282,15 +314,10 @@ template <int W>
     }
     Floats la2[groups] = {};
     Masks beyond[groups] = {};
-    CircleRow const* made = nullptr;
     int total = 0;
     for (int k = 0; k < count; ++k) {
         CircleRow const& r = rows[k];
-        bool const same = made != nullptr && made->right.cx == r.right.cx && made->right.sx == r.right.sx &&
-                          made->right.irx == r.right.irx && made->left.cx == r.left.cx &&
-                          made->left.sx == r.left.sx && made->left.irx == r.left.irx;
-        if (!same) {
-            made = &r;
+        if (k == 0 || !r.sameCorners) {
             for (int g = 0; g < groups; ++g) {
                 Floats const cx = isRight[g] ? Floats{} + r.right.cx : Floats{} + r.left.cx;
                 Floats const sx = isRight[g] ? Floats{} + r.right.sx : Floats{} + r.left.sx;
@@ -301,12 +328,10 @@ template <int W>
                 beyond[g] = a > 0.0f;
             }
         }
-        float const lbRight = r.right.b * r.right.iry;
-        float const lbLeft = r.left.b * r.left.iry;
         for (int g = 0; g < groups; ++g) {
-            Floats const lb = isRight[g] ? Floats{} + lbRight : Floats{} + lbLeft;
+            Floats const lb2 = isRight[g] ? Floats{} + r.right.lb2 : Floats{} + r.left.lb2;
             Masks const tested = isRight[g] ? Masks{} + r.right.tested : Masks{} + r.left.tested;
-            Masks const passes = ~tested | ~beyond[g] | (la2[g] + lb * lb <= 1.0f);
+            Masks const passes = ~tested | ~beyond[g] | (la2[g] + lb2 <= 1.0f);
             total += std::popcount(laneBits<W>(columnIn[g] & passes));
         }
     }

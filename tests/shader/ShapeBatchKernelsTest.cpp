@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +56,19 @@ struct Frame {
         r.corners[k].exponent = 2.0f;
     }
     r.innerOuterRadii = {inner * inner, f.outerSquared};
+    return r;
+}
+
+// A rectangle whose corners k (in the quadrants +x +y, -x +y, -x -y, +x
+// -y) have unit radii radii[k] and the exponent n.
+[[nodiscard]] Shader::RectangleShape cornered(Frame const& f, std::array<float, 4> const& radii, float n) {
+    Shader::RectangleShape r = rectangle(f, 0.0f, 0.0f);
+    constexpr float signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (std::size_t k = 0; k < 4; ++k) {
+        r.corners[k].radius = {radii[k], radii[k]};
+        r.corners[k].centre = {signs[k][0] * (1.0f - radii[k]), signs[k][1] * (1.0f - radii[k])};
+        r.corners[k].exponent = n;
+    }
     return r;
 }
 
@@ -181,6 +195,82 @@ TEST_F(ShapeBatchKernelsTest, RectangleBlocksHoldEachPixelsCoverage) {
     inside.back().width = static_cast<std::int32_t>(atlasWidth) - inside.back().px;
     inside.back().height = static_cast<std::int32_t>(atlasHeight) - inside.back().py;
     expectCoverage<Shader::Coverage::RectangleCoverage>(codes, records, inside);
+}
+
+// The rows whose coverage depends on the column alone are made once and
+// repeated: corners that reach different numbers of rows on each side,
+// whole and fractional pixels, rasters of several blocks, a shape too thin
+// for any such row, and turned and mirrored frames.
+TEST_F(ShapeBatchKernelsTest, RectangleRowsMadeOnceHoldEachPixelsCoverage) {
+    struct Case {
+        char const* what;
+        Placement placement;
+        Shader::RectangleShape record;
+    };
+    Shader::RectangleShape mixed = cornered(frame(30, 30.2, 28, 27.5, 0.0), {0.5f, 0.3f, 0.4f, 0.3f}, 2.0f);
+    mixed.corners[1].exponent = 4.0f;
+    mixed.corners[3].exponent = 3.0f;
+    std::array<Case, 10> const cases = {{
+        {"an icon on whole pixels", {0, 0, 50, 50}, cornered(frame(25, 25, 24, 24, 0.0), {1 / 3.0f, 1 / 3.0f, 1 / 3.0f, 1 / 3.0f}, 2.0f)},
+        {"fractional, three blocks tall", {50, 0, 62, 80}, cornered(frame(30.3, 40.45, 27.1, 38.2, 0.0), {0.25f, 0.25f, 0.25f, 0.25f}, 2.0f)},
+        {"round on top only", {112, 0, 60, 70}, cornered(frame(30, 35, 28.5, 33.5, 0.0), {0.4f, 0.4f, 0.0f, 0.0f}, 2.0f)},
+        {"each corner its own", {172, 0, 64, 60}, cornered(frame(32, 30, 30.5, 27.25, 0.0), {0.1f, 0.5f, 0.3f, 0.0f}, 2.0f)},
+        {"corners of exponent 4", {236, 0, 64, 60}, cornered(frame(32, 30.5, 29, 28, 0.0), {0.3f, 0.3f, 0.6f, 0.3f}, 4.0f)},
+        {"thinner than a pixel", {0, 80, 60, 12}, cornered(frame(30, 6.3, 28, 0.45, 0.0), {0.5f, 0.5f, 0.5f, 0.5f}, 2.0f)},
+        {"square corners, a row of samples out", {0, 92, 56, 28}, cornered(frame(28, 14.03, 26, 11.5, 0.0), {0.0f, 0.0f, 0.0f, 0.0f}, 2.0f)},
+        {"turned a little", {60, 80, 70, 40}, cornered(frame(35, 20, 33, 17, 0.01), {0.2f, 0.2f, 0.2f, 0.2f}, 2.0f)},
+        {"mirrored", {130, 70, 50, 50}, cornered(frame(25, 25, -23, 22.5, 0.0), {0.3f, 0.0f, 0.3f, 0.6f}, 2.0f)},
+        {"circular corners beside other curves", {180, 60, 60, 60}, mixed},
+    }};
+    std::vector<Placement> placements;
+    std::vector<Shader::RectangleShape> records;
+    for (Case const& c : cases) {
+        placements.push_back(c.placement);
+        records.push_back(c.record);
+    }
+    std::vector<std::uint16_t> const codes = draw("drawRectangleShapes", records, placements);
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        expectCoverage<Shader::Coverage::RectangleCoverage>(codes, std::vector{records[k]},
+                                                            std::vector{placements[k]});
+    }
+}
+
+// What a plain row promises: its pixels take the values of any other plain
+// row's, each sample counted on its own; rows that test a corner, leave the
+// box or lie on a turned frame are not plain.
+TEST(RectangleCoverageRows, PlainRowsDependOnTheColumnAlone) {
+    struct Case {
+        char const* what;
+        Shader::RectangleShape record;
+        std::int32_t width, height;
+        int plainRows;  // how many rows are plain
+    };
+    std::array<Case, 5> const cases = {{
+        {"an icon on whole pixels", cornered(frame(25, 25, 24, 24, 0.0), {1 / 3.0f, 1 / 3.0f, 1 / 3.0f, 1 / 3.0f}, 2.0f), 50, 50, 32},
+        {"square corners", cornered(frame(20, 10, 18, 8, 0.0), {0.0f, 0.0f, 0.0f, 0.0f}, 2.0f), 40, 20, 16},
+        {"square corners on half pixels", cornered(frame(20, 10.5, 18, 8, 0.0), {0.0f, 0.0f, 0.0f, 0.0f}, 2.0f), 40, 21, 15},
+        {"round on top only", cornered(frame(20, 10, 18, 8, 0.0), {0.5f, 0.5f, 0.0f, 0.0f}, 2.0f), 40, 20, 12},
+        {"turned a little", cornered(frame(20, 10, 18, 8, 0.001), {0.0f, 0.0f, 0.0f, 0.0f}, 2.0f), 40, 20, 0},
+    }};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shader::Coverage::RectangleCoverage const shape(c.record);
+        int plain = 0;
+        std::int32_t first = -1;
+        for (std::int32_t y = 0; y < c.height; ++y) {
+            if (!shape.plainRow(y)) {
+                continue;
+            }
+            ++plain;
+            first = first < 0 ? y : first;
+            for (std::int32_t x = 0; x < c.width; ++x) {
+                ASSERT_EQ(shape.at(x, y), shape.at(x, first)) << x << ", " << y;
+                ASSERT_EQ(shape.at(x, y), shape.eachSampled(x, y)) << x << ", " << y;
+            }
+        }
+        EXPECT_EQ(plain, c.plainRows);
+    }
 }
 
 TEST_F(ShapeBatchKernelsTest, SuperellipseBlocksHoldEachPixelsCoverage) {

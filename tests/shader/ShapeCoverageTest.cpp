@@ -522,4 +522,44 @@ TEST(ShapeCoverage, UnequalCircularCornersCountWhatEverySampleGives) {
     }
 }
 
+// Circular corners beside corners of other exponents: one pixel's sample
+// rows test circular arcs and other curves, in either order down the
+// pixel, on both halves.
+TEST(ShapeCoverage, CircularCornersBesideOtherCurvesCountWhatEverySampleGives) {
+    struct Case {
+        char const* name;
+        double cx, cy, hx, hy;
+        float radii[4];
+        float exponents[4];
+    };
+    Case const cases[] = {
+        {"circles above, other curves below", 30.0, 30.2, 28.0, 27.5, {0.5f, 0.3f, 0.4f, 0.3f}, {2.0f, 4.0f, 2.0f, 3.0f}},
+        {"other curves above, circles below", 20.3, 19.6, 17.0, 16.5, {0.3f, 0.5f, 0.3f, 0.6f}, {4.0f, 2.0f, 1.5f, 2.0f}},
+        {"a few pixels tall", 9.4, 3.3, 7.1, 1.6, {0.9f, 0.4f, 0.6f, 0.8f}, {2.0f, 3.0f, 2.0f, 4.0f}},
+    };
+    for (Case const& c : cases) {
+        RectangleShape record = rectangle(place(c.cx, c.cy, c.hx, c.hy), 0.5, 2.0);
+        constexpr float signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+        for (int k = 0; k < 4; ++k) {
+            float const r = c.radii[k];
+            record.corners[k].radius = {r, r};
+            record.corners[k].centre = {signs[k][0] * (1.0f - r), signs[k][1] * (1.0f - r)};
+            record.corners[k].exponent = c.exponents[k];
+        }
+        record.innerOuterRadii.x = 0.0f;
+        RectangleCoverage const shape(record);
+        int const width = static_cast<int>(c.cx + c.hx) + 3;
+        int const height = static_cast<int>(c.cy + c.hy) + 3;
+        std::vector<float> row(static_cast<std::size_t>(width));
+        for (int y = 0; y < height; ++y) {
+            shape.row(y, 0, width, row.data());
+            for (int x = 0; x < width; ++x) {
+                float const each = shape.eachSampled(x, y);
+                ASSERT_EQ(shape.at(x, y), each) << c.name << " at " << x << ", " << y;
+                ASSERT_EQ(row[static_cast<std::size_t>(x)], each) << c.name << " row at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 } // namespace

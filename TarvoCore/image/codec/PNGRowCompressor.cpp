@@ -191,6 +191,35 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
         }
 
+        /// The five filters of the 32 bytes x, whose left bytes are a, upper
+        /// bytes b and upper-left bytes c, as filteredByte gives them.
+        [[gnu::target("avx2"), gnu::always_inline]] inline void filtered32(__m256i x, __m256i a, __m256i b, __m256i c,
+                                                                          __m256i (&out)[5]) noexcept
+        {
+            const __m256i zero = _mm256_setzero_si256();
+            out[None] = x;
+            out[Sub] = _mm256_sub_epi8(x, a);
+            out[Up] = _mm256_sub_epi8(x, b);
+            const __m256i odd = _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_set1_epi8(1));
+            out[Average] = _mm256_sub_epi8(x, _mm256_sub_epi8(_mm256_avg_epu8(a, b), odd));
+            const __m256i low = paethHalf32(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero),
+                                            _mm256_unpacklo_epi8(c, zero));
+            const __m256i high = paethHalf32(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
+                                             _mm256_unpackhi_epi8(c, zero));
+            out[Paeth] = _mm256_sub_epi8(x, _mm256_packus_epi16(low, high));
+        }
+
+        [[gnu::target("avx2"), gnu::always_inline]] inline void addLanes(const __m256i (&lanes)[5],
+                                                                        std::array<std::uint64_t, 5>& sums) noexcept
+        {
+            for (std::size_t f = 0; f < 5; ++f)
+            {
+                alignas(32) std::uint64_t quarters[4];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(quarters), lanes[f]);
+                sums[f] += quarters[0] + quarters[1] + quarters[2] + quarters[3];
+            }
+        }
+
         /// The five filters' sums of 32 bytes at a time from `i` (AVX2),
         /// added to `sums`; `i` moves past the bytes summed. The sums are
         /// exact, so the choice is the one of the narrower loops.
@@ -202,26 +231,35 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             __m256i lanes[5] = {zero, zero, zero, zero, zero};
             for (; i + 32 <= n; i += 32)
             {
-                const __m256i x = load32(row + i), a = load32(row + i - bpp), b = load32(above + i),
-                              c = load32(above + i - bpp);
-                lanes[None] = _mm256_add_epi64(lanes[None], weight32(x));
-                lanes[Sub] = _mm256_add_epi64(lanes[Sub], weight32(_mm256_sub_epi8(x, a)));
-                lanes[Up] = _mm256_add_epi64(lanes[Up], weight32(_mm256_sub_epi8(x, b)));
-                const __m256i odd = _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_set1_epi8(1));
-                lanes[Average] = _mm256_add_epi64(
-                    lanes[Average], weight32(_mm256_sub_epi8(x, _mm256_sub_epi8(_mm256_avg_epu8(a, b), odd))));
-                const __m256i low = paethHalf32(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero),
-                                                _mm256_unpacklo_epi8(c, zero));
-                const __m256i high = paethHalf32(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
-                                                 _mm256_unpackhi_epi8(c, zero));
-                lanes[Paeth] = _mm256_add_epi64(lanes[Paeth], weight32(_mm256_sub_epi8(x, _mm256_packus_epi16(low, high))));
+                __m256i filtered[5];
+                filtered32(load32(row + i), load32(row + i - bpp), load32(above + i), load32(above + i - bpp),
+                           filtered);
+                for (std::size_t f = 0; f < 5; ++f)
+                    lanes[f] = _mm256_add_epi64(lanes[f], weight32(filtered[f]));
             }
+            addLanes(lanes, sums);
+        }
+
+        /// The five filters' sums of the bytes [i, n), fewer than 32 of
+        /// them, from the 32-byte step that ends the row with the bytes
+        /// before i masked to zero, which weighs none (AVX2). The step's
+        /// bytes and the bpp before it lie in the row: n - 32 >= bpp.
+        [[gnu::target("avx2")]] void addTailAVX2(const std::uint8_t* row, const std::uint8_t* above, std::uint64_t i,
+                                                 std::uint64_t n, std::uint32_t bpp,
+                                                 std::array<std::uint64_t, 5>& sums) noexcept
+        {
+            alignas(32) static constexpr std::uint8_t ramp[64] = {
+                0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+            const __m256i fresh = load32(ramp + (n - i));
+            const std::uint64_t k = n - 32;
+            __m256i lanes[5];
+            filtered32(load32(row + k), load32(row + k - bpp), load32(above + k), load32(above + k - bpp), lanes);
             for (std::size_t f = 0; f < 5; ++f)
-            {
-                alignas(32) std::uint64_t quarters[4];
-                _mm256_store_si256(reinterpret_cast<__m256i*>(quarters), lanes[f]);
-                sums[f] += quarters[0] + quarters[1] + quarters[2] + quarters[3];
-            }
+                lanes[f] = weight32(_mm256_and_si256(lanes[f], fresh));
+            addLanes(lanes, sums);
         }
 #endif
 
@@ -248,10 +286,18 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             std::uint64_t i = lead;
 #if defined(__x86_64__)
             if (i + 32 <= n && hasAVX2())
+            {
                 addSumsAVX2(row, above, i, n, bpp, sums);
+                // The bytes short of a step: the step that ends the row.
+                if (i < n)
+                {
+                    addTailAVX2(row, above, i, n, bpp, sums);
+                    i = n;
+                }
+            }
 #endif
 #if defined(__SSE2__)
-            if (n >= lead + 16)
+            if (i < n && n >= lead + 16)
             {
                 __m128i lanes[5] = {};
                 for (; i + 16 <= n; i += 16)

@@ -172,7 +172,8 @@ namespace
             std::uint64_t noisy; // bytes of noise at the end of each row
         };
         for (const Case c : {Case{47, 8, 1, 20}, Case{47, 8, 1, 9}, Case{19, 16, 3, 30}, Case{21, 8, 3, 24},
-                             Case{40, 8, 4, 40}, Case{64, 8, 1, 17}, Case{48, 8, 4, 28}, Case{50, 8, 4, 13}})
+                             Case{40, 8, 4, 40}, Case{64, 8, 1, 17}, Case{48, 8, 4, 28}, Case{50, 8, 4, 13},
+                             Case{34, 8, 1, 3}, Case{63, 8, 1, 40}})
         {
             Picture p = picture(c.width, 12, c.bitDepth, c.channels);
             std::uint32_t seed = 777;
