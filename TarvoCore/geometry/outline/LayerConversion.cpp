@@ -114,10 +114,10 @@ PathConversion fittedConversion(Data::GeometryPath path, const Data::LayerTransf
 }
 
 void setLayerTransform(Data::LayerTransform& transform, ExpressionSolver& solver, const Matrix4& matrix) {
-    Math::double3 currentScale = solver(transform.scale);
-    Math::double6 currentShear = solver(transform.centerShear);
-    Matrix::Rotate<double> currentRotate = solver(transform.centerRotate);
-    Math::double3 currentTranslate = solver(transform.translate);
+    Math::double3 const currentScale = solver(transform.scale);
+    Math::double6 const currentShear = solver(transform.centerShear);
+    Matrix::Rotate<double> const currentRotate = solver(transform.centerRotate);
+    Math::double3 const currentTranslate = solver(transform.translate);
 
     Matrix::CenterTransform<double> next = Matrix::decomposeCenterTransform(matrix);
     // Radians to degrees as (value · 1/π) · 180.
@@ -126,51 +126,48 @@ void setLayerTransform(Data::LayerTransform& transform, ExpressionSolver& solver
     }
     next.rotate.angle = next.rotate.angle * 0.3183098861837907 * 180.0;
 
-    for (std::size_t i = 0; i < 3; ++i) {
-        currentScale[i] = snapped(currentScale[i]);
-        currentTranslate[i] = snapped(currentTranslate[i]);
-        currentRotate.axis[i] = snapped(currentRotate.axis[i]);
-        next.scale[i] = snapped(next.scale[i]);
-        next.translate[i] = snapped(next.translate[i]);
-        next.rotate.axis[i] = snapped(next.rotate.axis[i]);
-    }
-    for (std::size_t i = 0; i < 6; ++i) {
-        currentShear[i] = snapped(currentShear[i]);
-        next.shear[i] = snapped(next.shear[i]);
-    }
-    currentRotate.angle = snapped(currentRotate.angle);
-    next.rotate.angle = snapped(next.rotate.angle);
-
-    auto differs3 = [](Math::double3 const& a, Math::double3 const& b) {
-        return !equalValues(a[0], b[0]) || !equalValues(a[1], b[1]) || !equalValues(a[2], b[2]);
+    // Values are compared snapped. Equal finite values snap to equal values,
+    // which the equality test always takes as equal, so they skip the
+    // snapping; anything else (infinities and NaN included) is snapped first.
+    auto differs = [](double a, double b) {
+        if (a == b && std::isfinite(a)) {
+            return false;
+        }
+        return !equalValues(snapped(a), snapped(b));
     };
+    auto differs3 = [&](Math::double3 const& a, Math::double3 const& b) {
+        return differs(a[0], b[0]) || differs(a[1], b[1]) || differs(a[2], b[2]);
+    };
+    // A replaced member holds the snapped values.
     if (differs3(currentScale, next.scale)) {
-        transform.scale = Data::TransformScale{.x = Data::makeExpression(next.scale[0]),
-                                               .y = Data::makeExpression(next.scale[1]),
-                                               .z = Data::makeExpression(next.scale[2])};
+        transform.scale = Data::TransformScale{.x = Data::makeExpression(snapped(next.scale[0])),
+                                               .y = Data::makeExpression(snapped(next.scale[1])),
+                                               .z = Data::makeExpression(snapped(next.scale[2]))};
     }
     bool shearDiffers = false;
-    for (std::size_t i = 0; i < 6; ++i) {
-        shearDiffers = shearDiffers || !equalValues(currentShear[i], next.shear[i]);
+    for (std::size_t i = 0; i < 6 && !shearDiffers; ++i) {
+        shearDiffers = differs(currentShear[i], next.shear[i]);
     }
     if (shearDiffers) {
-        transform.centerShear = Data::TransformCenterShear{.xy = Data::makeExpression(next.shear[0]),
-                                                           .yx = Data::makeExpression(next.shear[1]),
-                                                           .xz = Data::makeExpression(next.shear[2]),
-                                                           .zx = Data::makeExpression(next.shear[3]),
-                                                           .yz = Data::makeExpression(next.shear[4]),
-                                                           .zy = Data::makeExpression(next.shear[5])};
+        transform.centerShear = Data::TransformCenterShear{.xy = Data::makeExpression(snapped(next.shear[0])),
+                                                           .yx = Data::makeExpression(snapped(next.shear[1])),
+                                                           .xz = Data::makeExpression(snapped(next.shear[2])),
+                                                           .zx = Data::makeExpression(snapped(next.shear[3])),
+                                                           .yz = Data::makeExpression(snapped(next.shear[4])),
+                                                           .zy = Data::makeExpression(snapped(next.shear[5]))};
     }
-    if (!equalValues(currentRotate.angle, next.rotate.angle)) {
-        transform.centerRotate = Data::TransformCenterRotate{.x = Data::makeExpression(next.rotate.axis[0]),
-                                                             .y = Data::makeExpression(next.rotate.axis[1]),
-                                                             .z = Data::makeExpression(next.rotate.axis[2]),
-                                                             .angle = Data::makeExpression(next.rotate.angle)};
+    // The rotation is compared by its angle alone.
+    if (differs(currentRotate.angle, next.rotate.angle)) {
+        transform.centerRotate =
+            Data::TransformCenterRotate{.x = Data::makeExpression(snapped(next.rotate.axis[0])),
+                                        .y = Data::makeExpression(snapped(next.rotate.axis[1])),
+                                        .z = Data::makeExpression(snapped(next.rotate.axis[2])),
+                                        .angle = Data::makeExpression(snapped(next.rotate.angle))};
     }
     if (differs3(currentTranslate, next.translate)) {
-        transform.translate = Data::TransformTranslate{.x = Data::makeExpression(next.translate[0]),
-                                                       .y = Data::makeExpression(next.translate[1]),
-                                                       .z = Data::makeExpression(next.translate[2])};
+        transform.translate = Data::TransformTranslate{.x = Data::makeExpression(snapped(next.translate[0])),
+                                                       .y = Data::makeExpression(snapped(next.translate[1])),
+                                                       .z = Data::makeExpression(snapped(next.translate[2]))};
     }
 }
 

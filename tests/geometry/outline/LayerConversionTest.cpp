@@ -8,9 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
-
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -216,6 +223,237 @@ TEST(FittedConversion, ZeroScaleAndEmptyPathsStayUnfitted) {
     Action::PathConversion const b = Action::fittedConversion(Data::GeometryPath{}, normal.transform, solver);
     EXPECT_TRUE(b.pathShape.path.subpaths.empty());
     EXPECT_EQ(transformText(b.transform), transformText(normal.transform));
+}
+
+// The writer as first written: every current and new value snapped, then
+// each member compared under the model's equality test. The writer under
+// test must keep and replace the same members with the same values.
+void referenceSetLayerTransform(Data::LayerTransform& transform, Action::ExpressionSolver& solver,
+                                Math::double4x4 const& matrix) {
+    Math::double3 currentScale = solver(transform.scale);
+    Math::double6 currentShear = solver(transform.centerShear);
+    Matrix::Rotate<double> currentRotate = solver(transform.centerRotate);
+    Math::double3 currentTranslate = solver(transform.translate);
+    Matrix::CenterTransform<double> next = Matrix::decomposeCenterTransform(matrix);
+    for (std::size_t i = 0; i < 6; ++i) {
+        next.shear[i] = next.shear[i] * 0.3183098861837907 * 180.0;
+    }
+    next.rotate.angle = next.rotate.angle * 0.3183098861837907 * 180.0;
+    auto const snap = [](double v) { return Action::snapValue(v); };
+    for (std::size_t i = 0; i < 3; ++i) {
+        currentScale[i] = snap(currentScale[i]);
+        currentTranslate[i] = snap(currentTranslate[i]);
+        next.scale[i] = snap(next.scale[i]);
+        next.translate[i] = snap(next.translate[i]);
+        next.rotate.axis[i] = snap(next.rotate.axis[i]);
+    }
+    for (std::size_t i = 0; i < 6; ++i) {
+        currentShear[i] = snap(currentShear[i]);
+        next.shear[i] = snap(next.shear[i]);
+    }
+    currentRotate.angle = snap(currentRotate.angle);
+    next.rotate.angle = snap(next.rotate.angle);
+    auto const differs = [](double a, double b) { return !Data::nearlyEqual(a, b); };
+    auto const differs3 = [&](Math::double3 const& a, Math::double3 const& b) {
+        return differs(a[0], b[0]) || differs(a[1], b[1]) || differs(a[2], b[2]);
+    };
+    if (differs3(currentScale, next.scale)) {
+        transform.scale = Data::TransformScale{.x = Data::makeExpression(next.scale[0]),
+                                               .y = Data::makeExpression(next.scale[1]),
+                                               .z = Data::makeExpression(next.scale[2])};
+    }
+    bool shearDiffers = false;
+    for (std::size_t i = 0; i < 6; ++i) {
+        shearDiffers = shearDiffers || differs(currentShear[i], next.shear[i]);
+    }
+    if (shearDiffers) {
+        transform.centerShear = Data::TransformCenterShear{.xy = Data::makeExpression(next.shear[0]),
+                                                           .yx = Data::makeExpression(next.shear[1]),
+                                                           .xz = Data::makeExpression(next.shear[2]),
+                                                           .zx = Data::makeExpression(next.shear[3]),
+                                                           .yz = Data::makeExpression(next.shear[4]),
+                                                           .zy = Data::makeExpression(next.shear[5])};
+    }
+    if (differs(currentRotate.angle, next.rotate.angle)) {
+        transform.centerRotate = Data::TransformCenterRotate{.x = Data::makeExpression(next.rotate.axis[0]),
+                                                             .y = Data::makeExpression(next.rotate.axis[1]),
+                                                             .z = Data::makeExpression(next.rotate.axis[2]),
+                                                             .angle = Data::makeExpression(next.rotate.angle)};
+    }
+    if (differs3(currentTranslate, next.translate)) {
+        transform.translate = Data::TransformTranslate{.x = Data::makeExpression(next.translate[0]),
+                                                       .y = Data::makeExpression(next.translate[1]),
+                                                       .z = Data::makeExpression(next.translate[2])};
+    }
+}
+
+// A member as kept (its text, keys included) or as replaced (the bits of its
+// new values, each under a fresh key), so two writes can be compared exactly
+// although their fresh keys differ.
+template <typename Member>
+std::string memberShape(Member const& now, Member const& before) {
+    if (now.key == before.key) {
+        return "kept " + memberText(now);
+    }
+    std::vector<decltype(before.key)> oldKeys;
+    Data::Describe::forEachMember(before, [&](std::string_view, auto const& e) {
+        std::visit([&](auto const& x) { oldKeys.push_back(x.key); }, e);
+    });
+    std::string text = "new {";
+    std::size_t i = 0;
+    Data::Describe::forEachMember(now, [&](std::string_view name, auto const& e) {
+        auto const* v = std::get_if<Data::ExpressionValue>(&e);
+        text += std::string(name) + "=";
+        text += v ? std::to_string(std::bit_cast<std::uint64_t>(v->value)) : std::string("equation");
+        text += v && v->key != oldKeys[i] ? " " : "(old key) ";
+        ++i;
+    });
+    return text + "}";
+}
+
+std::string transformShape(Data::LayerTransform const& now, Data::LayerTransform const& before) {
+    return memberShape(now.scale, before.scale) + " | " + memberShape(now.centerShear, before.centerShear) + " | " +
+           memberShape(now.centerRotate, before.centerRotate) + " | " + memberShape(now.translate, before.translate);
+}
+
+// Writes the matrix with both writers into copies of the transform and
+// compares what they kept and wrote.
+void expectSameWrite(Data::LayerTransform const& start, Math::double4x4 const& matrix, std::string const& label) {
+    Action::ExpressionSolver solver;
+    Data::LayerTransform ours = start;
+    Data::LayerTransform reference = start;
+    Action::setLayerTransform(ours, solver, matrix);
+    referenceSetLayerTransform(reference, solver, matrix);
+    EXPECT_EQ(transformShape(ours, start), transformShape(reference, start)) << label;
+    EXPECT_EQ(ours.key, start.key) << label;
+}
+
+Data::LayerTransform literalTransform(Data::LayerTransformValues const& v) {
+    Data::LayerTransform t;
+    t.scale = Data::TransformScale{.x = Data::makeExpression(v.scale[0]),
+                                   .y = Data::makeExpression(v.scale[1]),
+                                   .z = Data::makeExpression(v.scale[2])};
+    t.centerShear = Data::TransformCenterShear{.xy = Data::makeExpression(v.shear[0]),
+                                               .yx = Data::makeExpression(v.shear[1]),
+                                               .xz = Data::makeExpression(v.shear[2]),
+                                               .zx = Data::makeExpression(v.shear[3]),
+                                               .yz = Data::makeExpression(v.shear[4]),
+                                               .zy = Data::makeExpression(v.shear[5])};
+    t.centerRotate = Data::TransformCenterRotate{.x = Data::makeExpression(v.axis[0]),
+                                                 .y = Data::makeExpression(v.axis[1]),
+                                                 .z = Data::makeExpression(v.axis[2]),
+                                                 .angle = Data::makeExpression(v.angle)};
+    t.translate = Data::TransformTranslate{.x = Data::makeExpression(v.translate[0]),
+                                           .y = Data::makeExpression(v.translate[1]),
+                                           .z = Data::makeExpression(v.translate[2])};
+    return t;
+}
+
+// A matrix whose translation row is set directly, so values the
+// decomposition would not give back (infinities, NaN) reach the writer.
+Math::double4x4 withTranslation(Math::double4x4 m, double x, double y) {
+    m(3, 0) = x;
+    m(3, 1) = y;
+    return m;
+}
+
+TEST(SetLayerTransform, KeepsAndWritesWhatTheFullComparisonDoes) {
+    double const inf = std::numeric_limits<double>::infinity();
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    auto const values = [](std::function<void(Data::LayerTransformValues&)> const& f) {
+        Data::LayerTransformValues v;
+        f(v);
+        return v;
+    };
+    Data::LayerTransformValues const box = values([](auto& v) {
+        v.scale = {20.0, 10.0, 1.0};
+        v.translate = {5.0, 7.0, 0.0};
+    });
+    Data::LayerTransformValues const turned = values([](auto& v) {
+        v.scale = {3.0, 2.0, 1.0};
+        v.shear[0] = 10.0;
+        v.angle = 90.0;
+        v.translate = {-4.0, 2.5, 0.0};
+    });
+    Data::LayerTransform equations;
+    equations.scale.x = Data::makeEquation("50 * 2");
+    equations.translate.y = Data::makeEquation("3 + 4");
+    struct Case {
+        char const* name;
+        Data::LayerTransform start;
+        Math::double4x4 matrix;
+    };
+    Math::double4x4 const boxMatrix = Data::layerMatrix(box);
+    std::vector<Case> const cases{
+        {"default, identity", Data::LayerTransform{}, Math::double4x4::identity()},
+        {"default to a box", Data::LayerTransform{}, boxMatrix},
+        {"box to itself", literalTransform(box), boxMatrix},
+        {"box grown, same corner", literalTransform(box), Data::layerMatrix(values([&](auto& v) {
+             v = box;
+             v.scale = {24.0, 12.0, 1.0};
+         }))},
+        {"translation within a snap of whole",
+         literalTransform(values([](auto& v) { v.translate = {100.0, 0.0, 0.0}; })),
+         Data::layerMatrix(values([](auto& v) { v.translate = {99.9999997, 0.0, 0.0}; }))},
+        {"unsnapped current equal to the new value",
+         literalTransform(values([](auto& v) { v.translate = {100.0000001, 0.0, 0.0}; })),
+         Data::layerMatrix(values([](auto& v) { v.translate = {100.0000001, 0.0, 0.0}; }))},
+        {"tiny values apart", literalTransform(values([](auto& v) { v.translate = {1e-300, 0.0, 0.0}; })),
+         Data::layerMatrix(values([](auto& v) { v.translate = {3e-300, 0.0, 0.0}; }))},
+        {"negative zero", literalTransform(values([](auto& v) { v.translate = {-0.0, -0.0, 0.0}; })),
+         Math::double4x4::identity()},
+        {"infinite on both sides", literalTransform(values([&](auto& v) { v.translate = {inf, -inf, 0.0}; })),
+         withTranslation(Math::double4x4::identity(), inf, -inf)},
+        {"NaN on both sides", literalTransform(values([&](auto& v) { v.translate = {nan, 0.0, 0.0}; })),
+         withTranslation(Math::double4x4::identity(), nan, 0.0)},
+        {"NaN current", literalTransform(values([&](auto& v) { v.scale = {nan, 1.0, 1.0}; })),
+         Math::double4x4::identity()},
+        {"equations kept", equations,
+         Data::layerMatrix(values([](auto& v) {
+             v.scale = {100.0, 1.0, 1.0};
+             v.translate = {0.0, 7.0, 0.0};
+         }))},
+        {"equations replaced", equations, boxMatrix},
+        {"default to turned and sheared", Data::LayerTransform{}, Data::layerMatrix(turned)},
+        {"turned to itself", literalTransform(turned), Data::layerMatrix(turned)},
+        {"turned to a box", literalTransform(turned), boxMatrix},
+    };
+    for (Case const& c : cases) {
+        expectSameWrite(c.start, c.matrix, c.name);
+    }
+
+    // Transforms and matrices drawn from values near the edges of the
+    // comparison: equal, an ulp or a snap apart, tiny, huge, not finite.
+    std::array<double, 16> const pool{0.0,  -0.0, 1.0,    -1.0,       0.5,        100.0,   99.9999997, 100.0000001,
+                                      1e-300, 1e300, 8.0, 1.0 + 0x1p-40, 45.0, inf, -inf, nan};
+    std::mt19937 random(29);
+    auto const draw = [&] { return pool[random() % pool.size()]; };
+    auto const near = [&](double v) {
+        switch (random() % 4) {
+        case 0: return v;
+        case 1: return std::nextafter(v, inf);
+        case 2: return v + 1e-7;
+        default: return draw();
+        }
+    };
+    for (int round = 0; round < 400; ++round) {
+        Data::LayerTransformValues current;
+        current.scale = {draw(), draw(), random() % 2 ? 1.0 : draw()};
+        current.shear[random() % 6] = random() % 3 ? 0.0 : draw();
+        current.angle = random() % 2 ? 0.0 : draw();
+        current.translate = {draw(), draw(), random() % 2 ? 0.0 : draw()};
+        Data::LayerTransformValues next = current;
+        for (std::size_t i = 0; i < 3; ++i) {
+            next.scale[i] = near(current.scale[i]);
+            next.translate[i] = near(current.translate[i]);
+        }
+        next.angle = near(current.angle);
+        Math::double4x4 const m = random() % 4 == 0
+                                      ? withTranslation(Data::layerMatrix(next), near(current.translate[0]),
+                                                        near(current.translate[1]))
+                                      : Data::layerMatrix(next);
+        expectSameWrite(literalTransform(current), m, "round " + std::to_string(round));
+    }
 }
 
 TEST(SetLayerTransform, RewritesOnlyChangedMembers) {
