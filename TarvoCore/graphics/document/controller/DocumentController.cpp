@@ -821,8 +821,21 @@ Hash::Key DocumentController<Backend>::pageParentKeyAt(const IndexPath& path) co
         return path[0] < document.pageList.size() && document.pageList[path[0]] ? document.pageList[path[0]]->key
                                                                                  : Hash::Key{};
     }
-    const Data::PageLayer* parent = document.pageLayerAt(IndexPath(path.begin(), path.end() - 1));
-    return parent == nullptr ? Hash::Key{} : parent->key;
+    // The walk of pageLayerAt down to the parent, on the path as it is
+    // rather than on a copy without its last index.
+    if (path[0] >= document.pageList.size() || !document.pageList[path[0]]) {
+        return Hash::Key{};
+    }
+    const Data::PageLayer* parent = nullptr;
+    const auto* list = &document.pageList[path[0]]->layerList;
+    for (std::size_t level = 1; level + 1 < path.size(); ++level) {
+        if (path[level] >= list->size() || !(*list)[path[level]]) {
+            return Hash::Key{};
+        }
+        parent = (*list)[path[level]].get();
+        list = &parent->layerList;
+    }
+    return parent->key;
 }
 
 template <typename Backend>
