@@ -609,6 +609,16 @@ template <typename Backend>
                                                                     const Locator::IndexPath& path) {
     std::array<Locator::IndexPathList, 5> found;
     if (const Nodes::Node<Backend>* node = path.empty() ? nullptr : nodeAtPath<Backend>(roots, path, nullptr)) {
+        if (node->children.empty()) {
+            // A leaf gives only its own path: no copy to walk down with.
+            const auto predicates = deferredPredicates<Backend>();
+            for (std::size_t i = 0; i < predicates.size(); ++i) {
+                if (predicates[i](*node)) {
+                    found[i].push_back(path);
+                }
+            }
+            return found;
+        }
         Locator::IndexPath walk;
         walk.reserve(path.size() + 4);
         walk.assign(path.begin(), path.end());
