@@ -20,6 +20,43 @@ void indexLayers(const Array<Memory::ClonePtr<PageLayer>>& list, IndexPath& path
     }
 }
 
+// The cached path of a page or page layer when it still leads to the key,
+// else null; the path is not copied.
+const IndexPath* pageEntryOf(const DocumentKeyIndex::PathMap& map, const Document& document, Hash::Key key) {
+    const auto found = map.find(key);
+    if (found == map.end()) {
+        return nullptr;
+    }
+    const IndexPath& path = found->second;
+    if (path.size() == 1) {
+        const std::size_t p = path[0];
+        if (p < document.pageList.size() && document.pageList[p] && document.pageList[p]->key == key) {
+            return &path;
+        }
+        return nullptr;
+    }
+    const PageLayer* layer = document.pageLayerAt(path);
+    return layer != nullptr && layer->key == key ? &path : nullptr;
+}
+
+// The same for a material or material layer.
+const IndexPath* materialEntryOf(const DocumentKeyIndex::PathMap& map, const Document& document, Hash::Key key) {
+    const auto found = map.find(key);
+    if (found == map.end()) {
+        return nullptr;
+    }
+    const IndexPath& path = found->second;
+    if (path.size() == 1) {
+        const std::size_t m = path[0];
+        if (m < document.materialList.size() && document.materialList[m] && document.materialList[m]->key == key) {
+            return &path;
+        }
+        return nullptr;
+    }
+    const MaterialLayer* layer = document.materialLayerAt(path);
+    return layer != nullptr && layer->key == key ? &path : nullptr;
+}
+
 // Single lookup over one map: checked hit, else one rebuild and a second,
 // final answer.
 template <typename Result, typename Check, typename Rebuild>
@@ -110,41 +147,15 @@ void DocumentKeyIndex::rebuildImages(const Document& document) {
 }
 
 std::optional<IndexPath> DocumentKeyIndex::checkedPage(const Document& document, Hash::Key key) const {
-    const auto found = pagePaths.find(key);
-    if (found == pagePaths.end()) {
-        return std::nullopt;
-    }
-    const IndexPath& path = found->second;
-    if (path.size() == 1) {
-        const std::size_t p = path[0];
-        if (p < document.pageList.size() && document.pageList[p] && document.pageList[p]->key == key) {
-            return path;
-        }
-        return std::nullopt;
-    }
-    const PageLayer* layer = document.pageLayerAt(path);
-    if (layer != nullptr && layer->key == key) {
-        return path;
+    if (const IndexPath* path = pageEntryOf(pagePaths, document, key)) {
+        return *path;
     }
     return std::nullopt;
 }
 
 std::optional<IndexPath> DocumentKeyIndex::checkedMaterial(const Document& document, Hash::Key key) const {
-    const auto found = materialPaths.find(key);
-    if (found == materialPaths.end()) {
-        return std::nullopt;
-    }
-    const IndexPath& path = found->second;
-    if (path.size() == 1) {
-        const std::size_t m = path[0];
-        if (m < document.materialList.size() && document.materialList[m] && document.materialList[m]->key == key) {
-            return path;
-        }
-        return std::nullopt;
-    }
-    const MaterialLayer* layer = document.materialLayerAt(path);
-    if (layer != nullptr && layer->key == key) {
-        return path;
+    if (const IndexPath* path = materialEntryOf(materialPaths, document, key)) {
+        return *path;
     }
     return std::nullopt;
 }
@@ -164,7 +175,7 @@ std::optional<std::size_t> DocumentKeyIndex::checkedImage(const Document& docume
 void DocumentKeyIndex::notePagePathAt(const Document& document, const IndexPath& path) {
     const auto note = [&](const auto& self, Hash::Key key, IndexPath& at, const Array<Memory::ClonePtr<PageLayer>>& list)
         -> void {
-        if (key != Hash::Key{} && !checkedPage(document, key)) {
+        if (key != Hash::Key{} && pageEntryOf(pagePaths, document, key) == nullptr) {
             pagePaths.insert_or_assign(key, at);
         }
         for (std::size_t index = 0; index < list.size(); ++index) {
@@ -175,14 +186,25 @@ void DocumentKeyIndex::notePagePathAt(const Document& document, const IndexPath&
             }
         }
     };
-    IndexPath at = path;
+    const auto noteFrom = [&](Hash::Key key, const Array<Memory::ClonePtr<PageLayer>>& list) {
+        if (list.empty()) {
+            // A leaf: its own path is all there is to note, without a copy
+            // to walk down with.
+            if (key != Hash::Key{} && pageEntryOf(pagePaths, document, key) == nullptr) {
+                pagePaths.insert_or_assign(key, path);
+            }
+            return;
+        }
+        IndexPath at = path;
+        note(note, key, at, list);
+    };
     if (path.size() == 1) {
         if (path[0] < document.pageList.size() && document.pageList[path[0]]) {
             const Page& page = *document.pageList[path[0]];
-            note(note, page.key, at, page.layerList);
+            noteFrom(page.key, page.layerList);
         }
     } else if (const PageLayer* layer = document.pageLayerAt(path)) {
-        note(note, layer->key, at, layer->layerList);
+        noteFrom(layer->key, layer->layerList);
     }
 }
 
@@ -191,15 +213,16 @@ void DocumentKeyIndex::noteMaterialAt(const Document& document, std::size_t inde
         return;
     }
     const Material& material = *document.materialList[index];
-    const auto note = [&](Hash::Key key, IndexPath at) {
-        if (key != Hash::Key{} && !checkedMaterial(document, key)) {
-            materialPaths.insert_or_assign(key, std::move(at));
+    // The path is made only for a key whose entry is missing or stale.
+    const auto note = [&](Hash::Key key, const auto& pathOf) {
+        if (key != Hash::Key{} && materialEntryOf(materialPaths, document, key) == nullptr) {
+            materialPaths.insert_or_assign(key, pathOf());
         }
     };
-    note(material.key, IndexPath{index});
+    note(material.key, [index] { return IndexPath{index}; });
     for (std::size_t l = 0; l < material.layerList.size(); ++l) {
         if (const MaterialLayer* layer = material.layerList[l].get()) {
-            note(layer->key, IndexPath{index, l});
+            note(layer->key, [index, l] { return IndexPath{index, l}; });
         }
     }
 }

@@ -159,6 +159,59 @@ TEST(DocumentKeyIndexTest, NotedInsertionsAnswerWithoutARebuildAndKeepEntriesTha
     EXPECT_EQ(index.materialRebuildCount(), 1u);
 }
 
+TEST(DocumentKeyIndexTest, NotedLeafLayersKeepEntriesThatStillCheck) {
+    Document document = makeDocument();
+    DocumentKeyIndex index;
+    const Hash::Key a = keyAt(document, {0, 0});
+    ASSERT_EQ(index.pagePathOf(document, a), (IndexPath{0, 0}));
+    auto& layers = document.pageList[0]->layerList;
+
+    // A leaf appended to page 0 is found where it was noted, without a rebuild.
+    PageLayer leaf;
+    const Hash::Key fresh = leaf.key;
+    layers.insert(layers.end(), Memory::ClonePtr<PageLayer>::make(std::move(leaf)));
+    index.notePagePathAt(document, {0, 2});
+    EXPECT_EQ(index.pagePathOf(document, fresh), (IndexPath{0, 2}));
+
+    // A leaf under A's key: A's entry still checks and stays the answer.
+    PageLayer twin;
+    twin.key = a;
+    layers.insert(layers.end(), Memory::ClonePtr<PageLayer>::make(std::move(twin)));
+    index.notePagePathAt(document, {0, 3});
+    EXPECT_EQ(index.pagePathOf(document, a), (IndexPath{0, 0}));
+    EXPECT_EQ(index.pageRebuildCount(), 1u);
+}
+
+TEST(DocumentKeyIndexTest, NotedMaterialLayersReplaceStaleEntriesOnly) {
+    Document document = makeDocument();
+    DocumentKeyIndex index;
+    Material& material = *document.materialList[0];
+    const Hash::Key first = material.layerList[0]->key;
+    const Hash::Key second = material.layerList[1]->key;
+    ASSERT_EQ(index.materialPathOf(document, first), (IndexPath{0, 0}));
+
+    // A layer inserted in front: the cached {0, 0} of the first layer now
+    // leads to another key and is replaced; the material's entry and the new
+    // layer's are found without a rebuild.
+    MaterialLayer inserted;
+    const Hash::Key front = inserted.key;
+    material.layerList.insert(material.layerList.begin(),
+                              Memory::ClonePtr<MaterialLayer>::make(std::move(inserted)));
+    index.noteMaterialAt(document, 0);
+    EXPECT_EQ(index.materialPathOf(document, front), (IndexPath{0, 0}));
+    EXPECT_EQ(index.materialPathOf(document, first), (IndexPath{0, 1}));
+    EXPECT_EQ(index.materialPathOf(document, second), (IndexPath{0, 2}));
+    EXPECT_EQ(index.materialPathOf(document, material.key), IndexPath{0});
+    EXPECT_EQ(index.materialRebuildCount(), 1u);
+
+    // An entry that still checks is kept: the front layer under the second
+    // one's key leaves the second's answer where it was.
+    material.layerList[0]->key = second;
+    index.noteMaterialAt(document, 0);
+    EXPECT_EQ(index.materialPathOf(document, second), (IndexPath{0, 2}));
+    EXPECT_EQ(index.materialRebuildCount(), 1u);
+}
+
 TEST(DocumentKeyIndexTest, ImageIndexesFollowReplacementsAndSkipKeyZero) {
     Document document = makeDocument();
     DocumentKeyIndex index;

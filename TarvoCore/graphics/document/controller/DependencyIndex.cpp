@@ -164,15 +164,31 @@ void DependencyIndex::rebuild(const Data::Document& document) {
 }
 
 void DependencyIndex::addMaterial(const Data::Material& material) {
-    removeMaterial(material.key);
     Uses uses{};
     Detail::UsesVisitor visitor{uses};
-    for (const auto& layer : material.layerList) {
-        if (layer) {
-            visitor.visit(*layer);
+    try {
+        for (const auto& layer : material.layerList) {
+            if (layer) {
+                visitor.visit(*layer);
+            }
         }
+    } catch (...) {
+        // As when the entry is removed before the walk.
+        removeMaterial(material.key);
+        throw;
     }
     clearEmptyName(uses);
+    // An entry that used no image and no constant, taking uses of neither
+    // (a material of plain colours after a layer is added, say): removing
+    // and adding it would touch no reverse map, so the entry takes the new
+    // uses where it is.
+    if (const auto found = materials.find(material.key); found != materials.end() && found->second.images.empty() &&
+                                                         found->second.constants.empty() && uses.images.empty() &&
+                                                         uses.constants.empty()) {
+        found->second = std::move(uses);
+        return;
+    }
+    removeMaterial(material.key);
     for (Hash::Key image : uses.images) {
         materialsByImage[image].insert(material.key);
     }
@@ -214,7 +230,9 @@ void DependencyIndex::addPageLayer(const Data::PageLayer& layer, Hash::Key paren
     if (uses.include) {
         pageLayersByInclude[*uses.include].insert(layer.key);
     }
-    pageLayers.insert_or_assign(layer.key, PageLayerEntry{.uses = std::move(uses), .children = {}});
+    // The key has no entry since the removal above: the new one is made in
+    // place rather than moved from a temporary.
+    pageLayers.try_emplace(layer.key).first->second.uses = std::move(uses);
     if (parentKey != Hash::Key{}) {
         pageLayers[parentKey].children.insert(layer.key);
     }

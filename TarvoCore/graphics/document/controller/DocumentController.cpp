@@ -609,6 +609,16 @@ template <typename Backend>
                                                                     const Locator::IndexPath& path) {
     std::array<Locator::IndexPathList, 5> found;
     if (const Nodes::Node<Backend>* node = path.empty() ? nullptr : nodeAtPath<Backend>(roots, path, nullptr)) {
+        if (node->children.empty()) {
+            // A leaf gives only its own path: no copy to walk down with.
+            const auto predicates = deferredPredicates<Backend>();
+            for (std::size_t i = 0; i < predicates.size(); ++i) {
+                if (predicates[i](*node)) {
+                    found[i].push_back(path);
+                }
+            }
+            return found;
+        }
         Locator::IndexPath walk;
         walk.reserve(path.size() + 4);
         walk.assign(path.begin(), path.end());
@@ -821,8 +831,21 @@ Hash::Key DocumentController<Backend>::pageParentKeyAt(const IndexPath& path) co
         return path[0] < document.pageList.size() && document.pageList[path[0]] ? document.pageList[path[0]]->key
                                                                                  : Hash::Key{};
     }
-    const Data::PageLayer* parent = document.pageLayerAt(IndexPath(path.begin(), path.end() - 1));
-    return parent == nullptr ? Hash::Key{} : parent->key;
+    // The walk of pageLayerAt down to the parent, on the path as it is
+    // rather than on a copy without its last index.
+    if (path[0] >= document.pageList.size() || !document.pageList[path[0]]) {
+        return Hash::Key{};
+    }
+    const Data::PageLayer* parent = nullptr;
+    const auto* list = &document.pageList[path[0]]->layerList;
+    for (std::size_t level = 1; level + 1 < path.size(); ++level) {
+        if (path[level] >= list->size() || !(*list)[path[level]]) {
+            return Hash::Key{};
+        }
+        parent = (*list)[path[level]].get();
+        list = &parent->layerList;
+    }
+    return parent->key;
 }
 
 template <typename Backend>

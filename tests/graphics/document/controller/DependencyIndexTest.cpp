@@ -211,6 +211,14 @@ void expectSameIndex(const DependencyIndex& a, const DependencyIndex& b, const c
         EXPECT_EQ(entry.children, other->second.children) << label;
     }
     ASSERT_EQ(a.materials.size(), b.materials.size()) << label;
+    for (const auto& [key, uses] : a.materials) {
+        const auto other = b.materials.find(key);
+        ASSERT_NE(other, b.materials.end()) << label;
+        EXPECT_EQ(uses.material, other->second.material) << label;
+        EXPECT_EQ(uses.images, other->second.images) << label;
+        EXPECT_EQ(uses.constants, other->second.constants) << label;
+        EXPECT_EQ(uses.include, other->second.include) << label;
+    }
     EXPECT_EQ(a.pageLayersByMaterial, b.pageLayersByMaterial) << label;
     EXPECT_EQ(a.pageLayersByImage, b.pageLayersByImage) << label;
     EXPECT_EQ(a.materialsByImage, b.materialsByImage) << label;
@@ -313,6 +321,65 @@ TEST_F(DependencyIndexFixture, RefreshingALayerGivesWhatRemovingAndAddingItGives
         expected.removePageLayerEntry(layer->key);
         expected.addPageLayer(*layer, parent);
         expectSameIndex(refreshed, expected, c.name);
+    }
+}
+
+// Indexing a material again leaves the index as removing it and adding it
+// does, whether it used images or constants before, after, both or neither.
+TEST_F(DependencyIndexFixture, AddingAMaterialAgainGivesWhatRemovingAndAddingItGives) {
+    struct Case {
+        const char* name;
+        // Changes the document and answers the material to index again.
+        std::function<Data::Material*()> edit;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged, plain", [this] { return plain; }},
+        {"unchanged, with an image and a constant", [this] { return textured; }},
+        {"another plain layer", [this] {
+             plain->layerList.append().content = Data::MaterialColorGenerator{};
+             return plain;
+         }},
+        {"a layer with an image", [this] {
+             Data::MaterialImageGenerator generator;
+             generator.imageKey = imageB;
+             plain->layerList.append().content = generator;
+             return plain;
+         }},
+        {"a layer naming a constant", [this] {
+             plain->layerList.append().compositing.opacity = Data::makeEquation("Fade");
+             return plain;
+         }},
+        {"its image layer gone", [this] {
+             textured->layerList.clear();
+             return textured;
+         }},
+        {"its named colour now plain", [this] {
+             std::get<Data::MaterialColorGenerator>(named->layerList[0]->content).color = Data::makeColor(1, 0, 0, 1);
+             return named;
+         }},
+        {"another named colour", [this] {
+             Data::MaterialColorGenerator colour;
+             colour.color = Data::Name{"Shade"};
+             named->layerList.append().content = colour;
+             return named;
+         }},
+        {"a material not indexed yet", [this] {
+             Data::Material& added = document.materialList.append();
+             added.layerList.append().content = Data::MaterialColorGenerator{};
+             return &added;
+         }},
+    };
+    for (const Case& c : cases) {
+        document = Data::Document{};
+        SetUp();
+        DependencyIndex added;
+        added.rebuild(document);
+        DependencyIndex expected = added;
+        const Data::Material* material = c.edit();
+        added.addMaterial(*material);
+        expected.removeMaterial(material->key);
+        expected.addMaterial(*material);
+        expectSameIndex(added, expected, c.name);
     }
 }
 

@@ -174,6 +174,43 @@ TEST_F(ControllerFixture, SearchesTheTreesAndAnswersKeyQueries) {
     EXPECT_TRUE(controller.imageKeysAt({0, 4}).empty());
 }
 
+TEST_F(ControllerFixture, AnswersTheParentKeyOfAPagePath) {
+    Data::Document document = sampleDocument();
+    // A deeper layer, under shape "a", and (in the document only, as no
+    // node is made for it) an empty slot after the light.
+    document.pageList[0]->layerList[0]->layerList[0]->layerList.append(layerOf(Data::PageGroup{}, "deep"));
+    controller.setDocument(std::move(document));
+    auto& top = controller.document.pageList[0]->layerList;
+    top.insert(top.end(), TarvoCore::Foundation::Memory::ClonePtr<Data::PageLayer>{});
+    const auto& pages = controller.document.pageList;
+    const Hash::Key page0 = pages[0]->key;
+    const Hash::Key group = pages[0]->layerList[0]->key;
+    const Hash::Key a = pages[0]->layerList[0]->layerList[0]->key;
+    struct Case {
+        IndexPath path;
+        Hash::Key parent;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}},
+        {{0}, {}},
+        {{0, 0}, page0},
+        {{0, 9}, page0},
+        {{1, 1}, pages[1]->key},
+        {{2, 0}, {}},
+        {{0, 0, 1}, group},
+        {{0, 0, 7}, group},
+        {{0, 0, 0, 0}, a},
+        {{0, 0, 0, 0, 3}, pages[0]->layerList[0]->layerList[0]->layerList[0]->key},
+        {{0, 0, 5, 0}, {}},
+        {{0, 9, 0}, {}},
+        {{0, 4, 0}, {}},
+        {{0, 4, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(controller.pageParentKeyAt(c.path), c.parent) << ::testing::PrintToString(c.path);
+    }
+}
+
 TEST_F(ControllerFixture, VisitsEveryRootUntilAVisitStops) {
     controller.setDocument(sampleDocument());
     struct Case {
