@@ -145,6 +145,7 @@ void WorkingLists::clear() noexcept {
     setAside.clear();
     sources.clear();
     moved.clear();
+    boxes.clear();
     shortEdges.clear();
     entries.clear();
     reordered.clear();
@@ -158,6 +159,7 @@ void WorkingLists::clear() noexcept {
     spareEdges.clear();
     spareSources.clear();
     spareMoved.clear();
+    spareBoxes.clear();
     rootVertex.clear();
     vertexRoot.clear();
     snapRadius.clear();
@@ -191,10 +193,10 @@ void WorkingLists::clear() noexcept {
 
 std::size_t WorkingLists::heldBytes() const noexcept {
     return points.heldBytes() + bytesOf(segments) + bytesOf(frames) + bytesOf(hits) + bytesOf(setAside) +
-           bytesOf(sources) + bytesOf(moved) + bytesOf(shortEdges) + bytesOf(entries) + bytesOf(reordered) +
+           bytesOf(sources) + bytesOf(moved) + bytesOf(boxes) + bytesOf(shortEdges) + bytesOf(entries) + bytesOf(reordered) +
            bytesOf(edgeStart) + bytesOf(firstSegment) + bytesOf(joinedRoot) + bytesOf(builtSplits) + bytesOf(joinedSince) +
            bytesOf(spareEdgeStart) + bytesOf(spareVertexRoot) + bytesOf(spareEdges) +
-           bytesOf(spareSources) + bytesOf(spareMoved) + bytesOf(rootVertex) + bytesOf(vertexRoot) +
+           bytesOf(spareSources) + bytesOf(spareMoved) + bytesOf(spareBoxes) + bytesOf(rootVertex) + bytesOf(vertexRoot) +
            bytesOf(snapRadius) + bytesOf(newSplits) + bytesOf(junctionGrids.vertices) + bytesOf(junctionGrids.roots) +
            bytesOf(junctionGrids.oldOfRoot) + bytesOf(junctionGrids.newOf) + bytesOf(junctionGrids.strays) +
            bytesOf(junctionGrids.strayAt) +
@@ -643,7 +645,8 @@ void Builder::mergePoints() {
     for (std::size_t k = 0; k < items.size(); ++k) {
         std::uint32_t const i = items[k];
         Point const p = where[k];
-        CellKey const key = grid.keyOf(p);
+        // The cell the build found for it (keyOf its position).
+        CellKey const key = grid.keyOfItem(k);
         // Where the point lies in its cell, 0 to 1 on each axis (a margin
         // keeps rounding on the safe side).
         double const fx = (p[0] - gridOrigin_[0]) / cell - static_cast<double>(key.x);

@@ -313,6 +313,9 @@ public:
     }
     // The run of the k-th item given to build.
     [[nodiscard]] std::uint32_t runOfItem(std::size_t k) const noexcept { return cellOfItem_[k]; }
+    // The cell of the k-th item given to build: keyOf its position (of a
+    // grid not renumbered since, which keeps the build's order here).
+    [[nodiscard]] CellKey keyOfItem(std::size_t k) const noexcept { return keys_[k]; }
     [[nodiscard]] std::span<std::uint32_t const> run(std::uint32_t number) const noexcept {
         Run const& r = runs_[number];
         return std::span<std::uint32_t const>(items_).subspan(r.start, r.count);
