@@ -49,17 +49,19 @@ double extentOf(Curve const& c) noexcept {
     return true;
 }
 
-// A segment's vertices in increasing order, each once (two are put in order
-// without the sort).
+// A segment's vertices in increasing order, each once (two, as most
+// segments have, are put in order and told apart without the sort).
 template <typename Vertices>
 void sortUnique(Vertices& vertices) {
     if (vertices.size() == 2) {
         if (vertices[1] < vertices[0]) {
             std::swap(vertices[0], vertices[1]);
+        } else if (vertices[1] == vertices[0]) {
+            vertices.pop_back();
         }
-    } else {
-        std::sort(vertices.begin(), vertices.end());
+        return;
     }
+    std::sort(vertices.begin(), vertices.end());
     vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
 }
 
