@@ -397,7 +397,10 @@ std::optional<std::pair<int, int>> Builder::sharedPinnedEnds(Segment const& a, S
         for (int eb = 0; eb < 2; ++eb) {
             std::uint32_t const pa = a.splits[static_cast<std::size_t>(ea)].point;
             std::uint32_t const pb = b.splits[static_cast<std::size_t>(eb)].point;
-            if (lists_.points.pinned[pa] && lists_.points.pinned[pb] && same(lists_.points.added[pa], lists_.points.added[pb])) {
+            // The positions first: most ends differ there, and the pinned
+            // marks are bits.
+            if (same(lists_.points.added[pa], lists_.points.added[pb]) && lists_.points.pinned[pa] &&
+                lists_.points.pinned[pb]) {
                 return std::pair{ea, eb};
             }
         }
@@ -655,9 +658,11 @@ void Builder::mergePoints() {
         std::int64_t const xTo = fx >= 0.5 - 0x1p-20 ? 1 : 0;
         std::int64_t const yFrom = fy <= 0.5 + 0x1p-20 ? -1 : 0;
         std::int64_t const yTo = fy >= 0.5 - 0x1p-20 ? 1 : 0;
+        // The point's own cell is the run the build put it in.
+        std::uint32_t const own = grid.runOfItem(k);
         for (std::int64_t dx = xFrom; dx <= xTo; ++dx) {
             for (std::int64_t dy = yFrom; dy <= yTo; ++dy) {
-                std::uint32_t const run = grid.runOf(CellKey{key.x + dx, key.y + dy});
+                std::uint32_t const run = dx == 0 && dy == 0 ? own : grid.runOf(CellKey{key.x + dx, key.y + dy});
                 if (run == CellTable::absent || visited[run] == 0) {
                     continue;
                 }
@@ -681,7 +686,6 @@ void Builder::mergePoints() {
                 }
             }
         }
-        std::uint32_t const own = grid.runOfItem(k);
         if (visited[own] > 0 && lists_.points.root(grid.run(own).front()) != lists_.points.root(i)) {
             oneCluster[own] = 0;
         }
