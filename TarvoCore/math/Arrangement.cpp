@@ -5,6 +5,7 @@
 
 #include "TarvoCore/math/ArrangementBuilder.hpp"
 #include "TarvoCore/math/ArrangementFaces.hpp"
+#include "TarvoCore/math/ArrangementOrder.hpp"
 #include "TarvoCore/math/CurveIntersection.hpp"
 #include "TarvoCore/math/CurveQueries.hpp"
 #include "TarvoCore/math/SharedEndTouch.hpp"
@@ -483,15 +484,12 @@ std::optional<CurveHit> Builder::curvesTouchOnlyAtSharedEnd(Segment const& a, Se
 void Builder::sweep() {
     // The segments by the left of their boxes, then by number: sorted on
     // one flat array rather than through the segments.
-    std::vector<std::pair<double, std::uint32_t>> byLeft(lists_.segments.size());
-    for (std::uint32_t i = 0; i < byLeft.size(); ++i) {
-        byLeft[i] = {lists_.frames[i].box.min[0], i};
+    std::vector<double> lefts(lists_.segments.size());
+    for (std::size_t i = 0; i < lefts.size(); ++i) {
+        lefts[i] = lists_.frames[i].box.min[0];
     }
-    std::sort(byLeft.begin(), byLeft.end());
-    std::vector<std::uint32_t> order(lists_.segments.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = byLeft[i].second;
-    }
+    std::vector<std::uint32_t> order;
+    orderByLeft(lefts, order);
     // The active segments (those not yet left behind in x) kept in
     // horizontal strips, each in every strip its box reaches within the
     // tolerance; a segment scans the strips it reaches and meets every
