@@ -5,6 +5,7 @@
 
 #include "TarvoCore/math/ArrangementBuilder.hpp"
 #include "TarvoCore/math/ArrangementFaces.hpp"
+#include "TarvoCore/math/ArrangementOrder.hpp"
 #include "TarvoCore/math/CurveIntersection.hpp"
 #include "TarvoCore/math/CurveQueries.hpp"
 #include "TarvoCore/math/SharedEndTouch.hpp"
@@ -145,6 +146,7 @@ void WorkingLists::clear() noexcept {
     setAside.clear();
     sources.clear();
     moved.clear();
+    boxes.clear();
     shortEdges.clear();
     entries.clear();
     reordered.clear();
@@ -158,6 +160,7 @@ void WorkingLists::clear() noexcept {
     spareEdges.clear();
     spareSources.clear();
     spareMoved.clear();
+    spareBoxes.clear();
     rootVertex.clear();
     vertexRoot.clear();
     snapRadius.clear();
@@ -191,10 +194,10 @@ void WorkingLists::clear() noexcept {
 
 std::size_t WorkingLists::heldBytes() const noexcept {
     return points.heldBytes() + bytesOf(segments) + bytesOf(frames) + bytesOf(hits) + bytesOf(setAside) +
-           bytesOf(sources) + bytesOf(moved) + bytesOf(shortEdges) + bytesOf(entries) + bytesOf(reordered) +
+           bytesOf(sources) + bytesOf(moved) + bytesOf(boxes) + bytesOf(shortEdges) + bytesOf(entries) + bytesOf(reordered) +
            bytesOf(edgeStart) + bytesOf(firstSegment) + bytesOf(joinedRoot) + bytesOf(builtSplits) + bytesOf(joinedSince) +
            bytesOf(spareEdgeStart) + bytesOf(spareVertexRoot) + bytesOf(spareEdges) +
-           bytesOf(spareSources) + bytesOf(spareMoved) + bytesOf(rootVertex) + bytesOf(vertexRoot) +
+           bytesOf(spareSources) + bytesOf(spareMoved) + bytesOf(spareBoxes) + bytesOf(rootVertex) + bytesOf(vertexRoot) +
            bytesOf(snapRadius) + bytesOf(newSplits) + bytesOf(junctionGrids.vertices) + bytesOf(junctionGrids.roots) +
            bytesOf(junctionGrids.oldOfRoot) + bytesOf(junctionGrids.newOf) + bytesOf(junctionGrids.strays) +
            bytesOf(junctionGrids.strayAt) +
@@ -395,7 +398,10 @@ std::optional<std::pair<int, int>> Builder::sharedPinnedEnds(Segment const& a, S
         for (int eb = 0; eb < 2; ++eb) {
             std::uint32_t const pa = a.splits[static_cast<std::size_t>(ea)].point;
             std::uint32_t const pb = b.splits[static_cast<std::size_t>(eb)].point;
-            if (lists_.points.pinned[pa] && lists_.points.pinned[pb] && same(lists_.points.added[pa], lists_.points.added[pb])) {
+            // The positions first: most ends differ there, and the pinned
+            // marks are bits.
+            if (same(lists_.points.added[pa], lists_.points.added[pb]) && lists_.points.pinned[pa] &&
+                lists_.points.pinned[pb]) {
                 return std::pair{ea, eb};
             }
         }
@@ -478,15 +484,12 @@ std::optional<CurveHit> Builder::curvesTouchOnlyAtSharedEnd(Segment const& a, Se
 void Builder::sweep() {
     // The segments by the left of their boxes, then by number: sorted on
     // one flat array rather than through the segments.
-    std::vector<std::pair<double, std::uint32_t>> byLeft(lists_.segments.size());
-    for (std::uint32_t i = 0; i < byLeft.size(); ++i) {
-        byLeft[i] = {lists_.frames[i].box.min[0], i};
+    std::vector<double> lefts(lists_.segments.size());
+    for (std::size_t i = 0; i < lefts.size(); ++i) {
+        lefts[i] = lists_.frames[i].box.min[0];
     }
-    std::sort(byLeft.begin(), byLeft.end());
-    std::vector<std::uint32_t> order(lists_.segments.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = byLeft[i].second;
-    }
+    std::vector<std::uint32_t> order;
+    orderByLeft(lefts, order);
     // The active segments (those not yet left behind in x) kept in
     // horizontal strips, each in every strip its box reaches within the
     // tolerance; a segment scans the strips it reaches and meets every
@@ -643,7 +646,8 @@ void Builder::mergePoints() {
     for (std::size_t k = 0; k < items.size(); ++k) {
         std::uint32_t const i = items[k];
         Point const p = where[k];
-        CellKey const key = grid.keyOf(p);
+        // The cell the build found for it (keyOf its position).
+        CellKey const key = grid.keyOfItem(k);
         // Where the point lies in its cell, 0 to 1 on each axis (a margin
         // keeps rounding on the safe side).
         double const fx = (p[0] - gridOrigin_[0]) / cell - static_cast<double>(key.x);
@@ -652,9 +656,11 @@ void Builder::mergePoints() {
         std::int64_t const xTo = fx >= 0.5 - 0x1p-20 ? 1 : 0;
         std::int64_t const yFrom = fy <= 0.5 + 0x1p-20 ? -1 : 0;
         std::int64_t const yTo = fy >= 0.5 - 0x1p-20 ? 1 : 0;
+        // The point's own cell is the run the build put it in.
+        std::uint32_t const own = grid.runOfItem(k);
         for (std::int64_t dx = xFrom; dx <= xTo; ++dx) {
             for (std::int64_t dy = yFrom; dy <= yTo; ++dy) {
-                std::uint32_t const run = grid.runOf(CellKey{key.x + dx, key.y + dy});
+                std::uint32_t const run = dx == 0 && dy == 0 ? own : grid.runOf(CellKey{key.x + dx, key.y + dy});
                 if (run == CellTable::absent || visited[run] == 0) {
                     continue;
                 }
@@ -678,7 +684,6 @@ void Builder::mergePoints() {
                 }
             }
         }
-        std::uint32_t const own = grid.runOfItem(k);
         if (visited[own] > 0 && lists_.points.root(grid.run(own).front()) != lists_.points.root(i)) {
             oneCluster[own] = 0;
         }

@@ -81,6 +81,9 @@ struct WorkingLists {
     std::vector<Hit> setAside;
     std::vector<Source> sources;
     std::vector<char> moved; // per edge: an end lies more than 4 tolerances from its vertex
+    // Per edge: its curve's control box, as the passes after the edges'
+    // build read it (worked out once, where the edge is made).
+    std::vector<Box> boxes;
     // The ends' roots of the edges between two vertices no more than 4
     // tolerances wide, in edge order: the edges the pass collapses.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> shortEdges;
@@ -105,6 +108,7 @@ struct WorkingLists {
     std::vector<GraphEdge> spareEdges;
     std::vector<Source> spareSources;
     std::vector<char> spareMoved;
+    std::vector<Box> spareBoxes;
     std::vector<std::uint32_t> rootVertex; // per point: the vertex of the cluster it roots, or noVertex
     std::vector<std::uint32_t> vertexRoot;
     std::vector<double> snapRadius;

@@ -108,12 +108,14 @@ public:
         }
     }
 
-    [[nodiscard]] std::uint32_t find(CellKey const& key) const noexcept {
+    [[nodiscard]] std::uint32_t find(CellKey const& key) const noexcept { return find(key, hashOf(key)); }
+    // find, given the key's hashOf.
+    [[nodiscard]] std::uint32_t find(CellKey const& key, std::uint64_t hash) const noexcept {
         if (slots_.empty()) {
             return absent;
         }
         std::size_t const mask = slots_.size() - 1;
-        for (std::size_t i = static_cast<std::size_t>(hashOf(key)) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
             Slot const& s = slots_[i];
             if (s.value == absent) {
                 return absent;
@@ -303,16 +305,20 @@ public:
 
     // The cell's run number, or CellTable::absent.
     [[nodiscard]] std::uint32_t runOf(CellKey const& key) const noexcept {
+        std::uint64_t const hash = hashOf(key);
         if (!filter_.empty()) {
-            std::size_t const b = static_cast<std::size_t>(hashOf(key)) & filterMask_;
+            std::size_t const b = static_cast<std::size_t>(hash) & filterMask_;
             if ((filter_[b / 64] >> (b % 64) & 1u) == 0) {
                 return CellTable::absent;
             }
         }
-        return table_.find(key);
+        return table_.find(key, hash);
     }
     // The run of the k-th item given to build.
     [[nodiscard]] std::uint32_t runOfItem(std::size_t k) const noexcept { return cellOfItem_[k]; }
+    // The cell of the k-th item given to build: keyOf its position (of a
+    // grid not renumbered since, which keeps the build's order here).
+    [[nodiscard]] CellKey keyOfItem(std::size_t k) const noexcept { return keys_[k]; }
     [[nodiscard]] std::span<std::uint32_t const> run(std::uint32_t number) const noexcept {
         Run const& r = runs_[number];
         return std::span<std::uint32_t const>(items_).subspan(r.start, r.count);

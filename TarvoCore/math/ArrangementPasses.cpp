@@ -17,7 +17,8 @@ namespace {
 
 // Curve::controlBox and Curve::extent, a line's worked out here as they
 // work it out (the box of its two points, in order): the passes ask for
-// them of every edge.
+// them of every edge. An edge's box is worked out where addEdgesOf makes
+// the edge and kept beside it (`boxes`), copied wherever the edge is.
 Box boxOf(Curve const& c) noexcept {
     if (c.degree != 1) {
         return c.controlBox();
@@ -48,17 +49,19 @@ double extentOf(Curve const& c) noexcept {
     return true;
 }
 
-// A segment's vertices in increasing order, each once (two are put in order
-// without the sort).
+// A segment's vertices in increasing order, each once (two, as most
+// segments have, are put in order and told apart without the sort).
 template <typename Vertices>
 void sortUnique(Vertices& vertices) {
     if (vertices.size() == 2) {
         if (vertices[1] < vertices[0]) {
             std::swap(vertices[0], vertices[1]);
+        } else if (vertices[1] == vertices[0]) {
+            vertices.pop_back();
         }
-    } else {
-        std::sort(vertices.begin(), vertices.end());
+        return;
     }
+    std::sort(vertices.begin(), vertices.end());
     vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
 }
 
@@ -117,6 +120,7 @@ void Builder::buildEdges(bool last) {
         std::swap(graph_.edges, lists_.spareEdges);
         std::swap(lists_.sources, lists_.spareSources);
         std::swap(lists_.moved, lists_.spareMoved);
+        std::swap(lists_.boxes, lists_.spareBoxes);
         std::swap(lists_.edgeStart, lists_.spareEdgeStart);
         std::swap(lists_.vertexRoot, lists_.spareVertexRoot);
     }
@@ -124,6 +128,7 @@ void Builder::buildEdges(bool last) {
     graph_.edges.clear();
     lists_.sources.clear();
     lists_.moved.clear();
+    lists_.boxes.clear();
     bool onlyShort = false;
     lists_.rootVertex.assign(lists_.points.position.size(), noVertex);
     lists_.vertexRoot.clear();
@@ -142,6 +147,7 @@ void Builder::buildEdges(bool last) {
         graph_.edges.reserve(room);
         lists_.sources.reserve(room);
         lists_.moved.reserve(room);
+        lists_.boxes.reserve(room);
     }
     for (std::uint32_t si = 0; si < lists_.segments.size(); ++si) {
         lists_.edgeStart[si] = static_cast<std::uint32_t>(graph_.edges.size());
@@ -160,14 +166,15 @@ void Builder::buildEdges(bool last) {
     noteWholeBuild();
 }
 
-// Whether the graph's edges, their sources and moved marks and the
+// Whether the graph's edges, their sources, moved marks and boxes and the
 // vertices' roots are those of the last whole build, which `edgeStart`
 // divides by segment, with the splits and joins since noted.
 bool Builder::takesOverEdges() const noexcept {
     std::size_t const count = lists_.segments.size();
     std::size_t const edges = graph_.edges.size();
     return lists_.edgeStart.size() == count + 1 && lists_.edgeStart.back() == edges &&
-           lists_.sources.size() == edges && lists_.moved.size() == edges && lists_.builtSplits.size() == count &&
+           lists_.sources.size() == edges && lists_.moved.size() == edges && lists_.boxes.size() == edges &&
+           lists_.builtSplits.size() == count &&
            lists_.vertexRoot.size() == graph_.vertices.size() &&
            lists_.joinedSince.size() <= lists_.points.position.size();
 }
@@ -186,10 +193,11 @@ bool Builder::takesOverEdges() const noexcept {
 // only the clusters a join changed, and those of points added since, are
 // placed anew (Points::placeMarked), and a point added since roots no
 // cluster of the earlier points, so each root lies where it did. So every
-// edge, its source and its moved mark come out bit for bit as then, between
-// the vertices now numbered for the roots its ends had. None of them is
-// short: the pass of that build either had no short edge or collapsed them
-// all, and then each short edge's segment has a split in a cluster it joined.
+// edge, its source, its moved mark and its box come out bit for bit as
+// then, between the vertices now numbered for the roots its ends had. None
+// of them is short: the pass of that build either had no short edge or
+// collapsed them all, and then each short edge's segment has a split in a
+// cluster it joined.
 bool Builder::takeOverEdgesOf(std::uint32_t si) {
     Segment& s = lists_.segments[si];
     bool unchanged = lists_.reordered[si] == 0 && s.splits.size() == lists_.builtSplits[si];
@@ -217,6 +225,7 @@ bool Builder::takeOverEdgesOf(std::uint32_t si) {
         e.to = lists_.rootVertex[lists_.spareVertexRoot[e.to]];
         lists_.sources.push_back(lists_.spareSources[k]);
         lists_.moved.push_back(lists_.spareMoved[k]);
+        lists_.boxes.push_back(lists_.spareBoxes[k]);
     }
     return true;
 }
@@ -257,13 +266,16 @@ bool Builder::reuseEdges(Reach const& still) {
     std::swap(graph_.edges, lists_.spareEdges);
     std::swap(lists_.sources, lists_.spareSources);
     std::swap(lists_.moved, lists_.spareMoved);
+    std::swap(lists_.boxes, lists_.spareBoxes);
     graph_.edges.clear();
     lists_.sources.clear();
     lists_.moved.clear();
+    lists_.boxes.clear();
     std::size_t const room = lists_.spareEdges.size() + lists_.spareEdges.size() / 32;
     graph_.edges.reserve(room);
     lists_.sources.reserve(room);
     lists_.moved.reserve(room);
+    lists_.boxes.reserve(room);
     std::vector<std::uint32_t> starts(count + 1);
     // The edges taken over run on from segment to segment (a segment's end
     // is the next one's start): each run of them is copied at once, where
@@ -276,6 +288,7 @@ bool Builder::reuseEdges(Reach const& still) {
         graph_.edges.insert(graph_.edges.end(), lists_.spareEdges.begin() + from, lists_.spareEdges.begin() + to);
         lists_.sources.insert(lists_.sources.end(), lists_.spareSources.begin() + from, lists_.spareSources.begin() + to);
         lists_.moved.insert(lists_.moved.end(), lists_.spareMoved.begin() + from, lists_.spareMoved.begin() + to);
+        lists_.boxes.insert(lists_.boxes.end(), lists_.spareBoxes.begin() + from, lists_.spareBoxes.begin() + to);
         inRun = false;
     };
     for (std::uint32_t si = 0; si < count; ++si) {
@@ -440,16 +453,19 @@ void Builder::addEdgesOf(std::uint32_t si, bool onlyShort, Reach const& still) {
             trimmedStart = trimmed.start();
             trimmedEnd = trimmed.end();
         }
-        if (from == to && extentOf(curve) <= 2.0 * tol_) {
+        Box const box = boxOf(curve);
+        double const extent = box.extent();
+        if (from == to && extent <= 2.0 * tol_) {
             continue;
         }
-        if (from != to && extentOf(curve) <= 4.0 * tol_) {
+        if (from != to && extent <= 4.0 * tol_) {
             lists_.shortEdges.emplace_back(lists_.vertexRoot[from], lists_.vertexRoot[to]);
         }
         // Each field written once.
         graph_.edges.emplace_back(curve, s.origin, rangeOfPiece(s.range, t0, t1), from, to);
         lists_.sources.push_back(Source{si, t0, t1});
         lists_.moved.push_back(still.within(trimmedStart, a) && still.within(trimmedEnd, b) ? 0 : 1);
+        lists_.boxes.push_back(box);
     }
 }
 
@@ -729,7 +745,7 @@ bool Builder::splitTJunctions() {
             continue;
         }
         GraphEdge const& e = graph_.edges[ei];
-        Box box = boxOf(e.curve);
+        Box box = lists_.boxes[ei];
         box.min -= Point{margin, margin};
         box.max += Point{margin, margin};
         if (skipQuiet && quietBefore(ei, box)) {
@@ -929,7 +945,7 @@ void Builder::pairsOfFewMoved(std::vector<std::pair<std::uint32_t, std::uint32_t
     std::vector<Moved> moved;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (lists_.moved[i] != 0) {
-            moved.push_back(Moved{boxOf(graph_.edges[i].curve), 0.0, i});
+            moved.push_back(Moved{lists_.boxes[i], 0.0, i});
         }
     }
     std::sort(moved.begin(), moved.end(), [](Moved const& x, Moved const& y) {
@@ -952,7 +968,7 @@ void Builder::pairsOfFewMoved(std::vector<std::pair<std::uint32_t, std::uint32_t
         (void)cells.build(boxes, tol_);
     }
     for (std::uint32_t j = 0; j < count; ++j) {
-        Box const box = boxOf(graph_.edges[j].curve);
+        Box const& box = lists_.boxes[j];
         if (!cells.mayMeet(box)) {
             continue;
         }
@@ -992,10 +1008,7 @@ bool Builder::reintersectMovedEdges() {
     if (movedCount <= fewMoved) {
         pairsOfFewMoved(pairs);
     } else {
-        std::vector<Box> boxes(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            boxes[i] = boxOf(graph_.edges[i].curve);
-        }
+        std::vector<Box> const& boxes = lists_.boxes;
         // Many are found by a sweep over x in which the moved edges meet
         // every edge and the others only the moved ones.
         std::vector<std::uint32_t> order(count);

@@ -219,6 +219,7 @@ TEST(ArrangementGrid, ResetGridsAndTablesAnswerAsNewOnes) {
         for (std::size_t k = 0; k < items.size(); ++k) {
             std::span<std::uint32_t const> const run = reused.run(reused.runOfItem(k));
             EXPECT_NE(std::find(run.begin(), run.end(), items[k]), run.end());
+            EXPECT_EQ(pairOf(reused.keyOfItem(k)), pairOf(fresh.keyOf(positions[k])));
         }
         // The table the same way: the keys of these points and no others.
         table.reset(c.count);
@@ -280,7 +281,8 @@ TEST(ArrangementGrid, RenumberedGridsHoldWhatNewOnesHold) {
 
 // Items walked along a path, many in the cell of the item before them and
 // coming back to cells left earlier, are held cell by cell in the order
-// given, and every cell they fill is found.
+// given, and every cell they fill is found; each item's cell is the one keyOf
+// gives its position.
 TEST(ArrangementGrid, ItemsAlongAPathKeepTheirCellsAndOrder) {
     std::vector<Point> positions;
     std::vector<std::uint32_t> items;
@@ -305,6 +307,7 @@ TEST(ArrangementGrid, ItemsAlongAPathKeepTheirCellsAndOrder) {
         for (std::size_t k = 0; k < items.size(); ++k) {
             std::span<std::uint32_t const> const run = grid.run(grid.runOfItem(k));
             EXPECT_NE(std::find(run.begin(), run.end(), items[k]), run.end());
+            EXPECT_EQ(pairOf(grid.keyOfItem(k)), pairOf(grid.keyOf(positions[k])));
         }
     }
 }
