@@ -24,6 +24,10 @@ constexpr std::uint32_t none = 0xFFFFFFFFu;
 constexpr double angleGap = 0.001;
 // The most rays at a vertex that orderOutgoing puts in order without angles.
 constexpr std::size_t plainMost = 8;
+// The most holes traceFaces places by reading every face rather than an
+// index of the faces' boxes: the index costs some hundreds of instructions
+// a face to build, a pass over the faces a few a face.
+constexpr std::size_t fewHoles = 16;
 
 double distance(Point const& a, Point const& b) noexcept {
     return std::hypot(a[0] - b[0], a[1] - b[1]);
@@ -575,8 +579,44 @@ void traceFaces(Graph& graph, double tolerance) {
         }
         return outlines[f].front();
     };
-    BoxIndex const index(boxes);
-    std::vector<std::uint32_t> candidates;
+    // The faces that may hold a hole's vertex: through the index of their
+    // boxes, or, where only a few cycles are holes (one for each piece of
+    // the graph, and most graphs are one piece), through every face in
+    // turn, which costs each hole a pass over the boxes but spares building
+    // the index over all of them. Either way the faces are met in
+    // ascending order and every face whose box holds the vertex is met (the
+    // index lists every non-empty box that holds a point, inclusive of its
+    // bounds; the box test below passes over every other face, and the
+    // pass over every face leaves out the empty boxes the index leaves
+    // out), so that the same faces pass the same tests in the same order
+    // and each hole goes to the same face. A vertex that is not finite
+    // goes through the index, which answers it from the boxes it always
+    // lists.
+    std::size_t holeCycles = 0;
+    for (Cycle const& cycle : graph.cycles) {
+        holeCycles += cycle.area > minimumArea ? 0 : 1;
+    }
+    bool const everyFace = holeCycles <= fewHoles;
+    std::optional<BoxIndex> index;
+    std::vector<std::uint32_t> nonEmpty;
+    std::vector<std::uint32_t> found;
+    auto const facesAt = [&](Point const& p) -> std::vector<std::uint32_t> const& {
+        if (everyFace && std::isfinite(p[0]) && std::isfinite(p[1])) {
+            if (nonEmpty.empty()) {
+                for (std::uint32_t f = 0; f < boxes.size(); ++f) {
+                    if (!boxes[f].empty()) {
+                        nonEmpty.push_back(f);
+                    }
+                }
+            }
+            return nonEmpty;
+        }
+        if (!index.has_value()) {
+            index.emplace(boxes);
+        }
+        index->candidates(p, found);
+        return found;
+    };
     // Each outline's edge boxes, made when a hole first needs them: edges the
     // ray from the point cannot meet are passed over without being read
     // (crossings gives them 0), and the winding number is windingNumber's.
@@ -612,8 +652,7 @@ void traceFaces(Graph& graph, double tolerance) {
         std::uint32_t const ownPiece = rootOf(vertex);
         double best = std::numeric_limits<double>::infinity();
         std::int32_t taken = 0;
-        index.candidates(p, candidates);
-        for (std::uint32_t const f : candidates) {
+        for (std::uint32_t const f : facesAt(p)) {
             if (f == 0) {
                 continue;
             }
@@ -650,6 +689,14 @@ void traceFaces(Graph& graph, double tolerance) {
     reached[0] = true;
     std::deque<std::size_t> queue{0};
     std::vector<std::int32_t> candidate(inputs, 0);
+    // Graph::faceOf, here where the walk reads it for every half-edge.
+    auto const faceAcross = [&graph](std::uint32_t halfEdge) -> std::size_t {
+        if (halfEdge >= graph.cycleOf.size()) {
+            return 0;
+        }
+        std::uint32_t const c = graph.cycleOf[halfEdge];
+        return c < graph.cycles.size() ? static_cast<std::size_t>(graph.cycles[c].face) : 0;
+    };
     while (!queue.empty()) {
         std::size_t const f = queue.front();
         queue.pop_front();
@@ -661,7 +708,7 @@ void traceFaces(Graph& graph, double tolerance) {
             std::uint32_t const c =
                 w < holeCount ? graph.faces[f].holes[w] : static_cast<std::uint32_t>(graph.faces[f].outerCycle);
             walkCycle(graph, c, [&](std::uint32_t h) {
-                auto const g = static_cast<std::size_t>(graph.faceOf(h ^ 1u));
+                std::size_t const g = faceAcross(h ^ 1u);
                 std::int32_t const* const wf = faceWindings.data() + f * inputs;
                 std::int32_t const* const we = edgeWindings.data() + (h / 2) * inputs;
                 for (std::size_t i = 0; i < inputs; ++i) {
@@ -672,8 +719,13 @@ void traceFaces(Graph& graph, double tolerance) {
                     std::copy(candidate.begin(), candidate.end(), wg);
                     reached[g] = true;
                     queue.push_back(g);
-                } else if (!std::equal(candidate.begin(), candidate.end(), wg)) {
-                    ++graph.stats.limitCount;
+                } else {
+                    // std::equal, without the call it makes for a few numbers.
+                    bool same = true;
+                    for (std::size_t i = 0; i < inputs; ++i) {
+                        same = same && candidate[i] == wg[i];
+                    }
+                    graph.stats.limitCount += same ? 0 : 1;
                 }
             });
         }
