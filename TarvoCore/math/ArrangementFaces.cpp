@@ -677,7 +677,7 @@ void traceFaces(Graph& graph, double tolerance) {
     // Winding numbers, face by face from the unbounded one, on flat arrays
     // of `inputs` numbers per edge and per face; the faces take theirs at
     // the end.
-    std::vector<bool> reached(graph.faces.size(), false);
+    std::vector<std::uint8_t> reached(graph.faces.size(), 0);
     // The graph's own array where it holds every edge's (it always does
     // from build), else zeros.
     std::vector<std::int32_t> noWindings;
@@ -686,7 +686,7 @@ void traceFaces(Graph& graph, double tolerance) {
     }
     std::vector<std::int32_t> const& edgeWindings = noWindings.empty() ? graph.edgeWindings : noWindings;
     std::vector<std::int32_t> faceWindings(graph.faces.size() * inputs, 0);
-    reached[0] = true;
+    reached[0] = 1;
     std::deque<std::size_t> queue{0};
     std::vector<std::int32_t> candidate(inputs, 0);
     // Graph::faceOf, here where the walk reads it for every half-edge.
@@ -707,6 +707,23 @@ void traceFaces(Graph& graph, double tolerance) {
         for (std::size_t w = 0; w < walkCount; ++w) {
             std::uint32_t const c =
                 w < holeCount ? graph.faces[f].holes[w] : static_cast<std::uint32_t>(graph.faces[f].outerCycle);
+            if (inputs == 1) {
+                // The same steps for one input, on single numbers.
+                walkCycle(graph, c, [&](std::uint32_t h) {
+                    std::size_t const g = faceAcross(h ^ 1u);
+                    std::int32_t const wf = faceWindings[f];
+                    std::int32_t const we = edgeWindings[h / 2];
+                    std::int32_t const value = (h & 1u) != 0 ? wf + we : wf - we;
+                    if (reached[g] == 0) {
+                        faceWindings[g] = value;
+                        reached[g] = 1;
+                        queue.push_back(g);
+                    } else {
+                        graph.stats.limitCount += value == faceWindings[g] ? 0 : 1;
+                    }
+                });
+                continue;
+            }
             walkCycle(graph, c, [&](std::uint32_t h) {
                 std::size_t const g = faceAcross(h ^ 1u);
                 std::int32_t const* const wf = faceWindings.data() + f * inputs;
@@ -715,9 +732,9 @@ void traceFaces(Graph& graph, double tolerance) {
                     candidate[i] = (h & 1u) != 0 ? wf[i] + we[i] : wf[i] - we[i];
                 }
                 std::int32_t* const wg = faceWindings.data() + g * inputs;
-                if (!reached[g]) {
+                if (reached[g] == 0) {
                     std::copy(candidate.begin(), candidate.end(), wg);
-                    reached[g] = true;
+                    reached[g] = 1;
                     queue.push_back(g);
                 } else {
                     // std::equal, without the call it makes for a few numbers.
@@ -735,7 +752,7 @@ void traceFaces(Graph& graph, double tolerance) {
                                        faceWindings.begin() + static_cast<std::ptrdiff_t>((f + 1) * inputs));
     }
     for (std::size_t f = 0; f < graph.faces.size(); ++f) {
-        if (!reached[f]) {
+        if (reached[f] == 0) {
             ++graph.stats.limitCount;
         }
     }
