@@ -603,11 +603,13 @@ void traceFaces(Graph& graph, double tolerance) {
     auto const facesAt = [&](Point const& p) -> std::vector<std::uint32_t> const& {
         if (everyFace && std::isfinite(p[0]) && std::isfinite(p[1])) {
             if (nonEmpty.empty()) {
+                nonEmpty.resize(boxes.size());
+                std::size_t kept = 0;
                 for (std::uint32_t f = 0; f < boxes.size(); ++f) {
-                    if (!boxes[f].empty()) {
-                        nonEmpty.push_back(f);
-                    }
+                    nonEmpty[kept] = f;
+                    kept += boxes[f].empty() ? 0 : 1;
                 }
+                nonEmpty.resize(kept);
             }
             return nonEmpty;
         }
@@ -697,6 +699,15 @@ void traceFaces(Graph& graph, double tolerance) {
         std::uint32_t const c = graph.cycleOf[halfEdge];
         return c < graph.cycles.size() ? static_cast<std::size_t>(graph.cycles[c].face) : 0;
     };
+    // The one-input walk's arrays (which it does not change) and its count
+    // of conflicting windings, added to the graph's at the end.
+    std::uint32_t const* const next = graph.next.data();
+    std::size_t const nextCount = graph.next.size();
+    std::uint32_t const* const cycleOf = graph.cycleOf.data();
+    std::size_t const cycleOfCount = graph.cycleOf.size();
+    Cycle const* const cycles = graph.cycles.data();
+    std::size_t const cycleCount = graph.cycles.size();
+    std::size_t limits = 0;
     while (!queue.empty()) {
         std::size_t const f = queue.front();
         queue.pop_front();
@@ -708,9 +719,22 @@ void traceFaces(Graph& graph, double tolerance) {
             std::uint32_t const c =
                 w < holeCount ? graph.faces[f].holes[w] : static_cast<std::uint32_t>(graph.faces[f].outerCycle);
             if (inputs == 1) {
-                // The same steps for one input, on single numbers.
-                walkCycle(graph, c, [&](std::uint32_t h) {
-                    std::size_t const g = faceAcross(h ^ 1u);
+                // The same steps for one input, on single numbers, the
+                // walk (walkCycle's) and the face across (faceAcross) read
+                // on the graph's arrays held here: the stores below would
+                // otherwise have them read again at every half-edge.
+                if (c >= cycleCount) {
+                    continue;
+                }
+                std::uint32_t const start = cycles[c].halfEdge;
+                std::size_t count = 0;
+                std::uint32_t h = start;
+                do {
+                    std::uint32_t const across = h ^ 1u;
+                    std::size_t g = 0;
+                    if (across < cycleOfCount && cycleOf[across] < cycleCount) {
+                        g = static_cast<std::size_t>(cycles[cycleOf[across]].face);
+                    }
                     std::int32_t const wf = faceWindings[f];
                     std::int32_t const we = edgeWindings[h / 2];
                     std::int32_t const value = (h & 1u) != 0 ? wf + we : wf - we;
@@ -719,9 +743,14 @@ void traceFaces(Graph& graph, double tolerance) {
                         reached[g] = 1;
                         queue.push_back(g);
                     } else {
-                        graph.stats.limitCount += value == faceWindings[g] ? 0 : 1;
+                        limits += value == faceWindings[g] ? 0 : 1;
                     }
-                });
+                    ++count;
+                    if (h >= nextCount) {
+                        break;
+                    }
+                    h = next[h];
+                } while (h != start && count < nextCount + 1);
                 continue;
             }
             walkCycle(graph, c, [&](std::uint32_t h) {
@@ -751,6 +780,7 @@ void traceFaces(Graph& graph, double tolerance) {
         graph.faces[f].windings.assign(faceWindings.begin() + static_cast<std::ptrdiff_t>(f * inputs),
                                        faceWindings.begin() + static_cast<std::ptrdiff_t>((f + 1) * inputs));
     }
+    graph.stats.limitCount += limits;
     for (std::size_t f = 0; f < graph.faces.size(); ++f) {
         if (reached[f] == 0) {
             ++graph.stats.limitCount;
