@@ -24,6 +24,10 @@ constexpr std::uint32_t none = 0xFFFFFFFFu;
 constexpr double angleGap = 0.001;
 // The most rays at a vertex that orderOutgoing puts in order without angles.
 constexpr std::size_t plainMost = 8;
+// The most holes traceFaces places by reading every face rather than an
+// index of the faces' boxes: the index costs some hundreds of instructions
+// a face to build, a pass over the faces a few a face.
+constexpr std::size_t fewHoles = 16;
 
 double distance(Point const& a, Point const& b) noexcept {
     return std::hypot(a[0] - b[0], a[1] - b[1]);
@@ -575,8 +579,46 @@ void traceFaces(Graph& graph, double tolerance) {
         }
         return outlines[f].front();
     };
-    BoxIndex const index(boxes);
-    std::vector<std::uint32_t> candidates;
+    // The faces that may hold a hole's vertex: through the index of their
+    // boxes, or, where only a few cycles are holes (one for each piece of
+    // the graph, and most graphs are one piece), through every face in
+    // turn, which costs each hole a pass over the boxes but spares building
+    // the index over all of them. Either way the faces are met in
+    // ascending order and every face whose box holds the vertex is met (the
+    // index lists every non-empty box that holds a point, inclusive of its
+    // bounds; the box test below passes over every other face, and the
+    // pass over every face leaves out the empty boxes the index leaves
+    // out), so that the same faces pass the same tests in the same order
+    // and each hole goes to the same face. A vertex that is not finite
+    // goes through the index, which answers it from the boxes it always
+    // lists.
+    std::size_t holeCycles = 0;
+    for (Cycle const& cycle : graph.cycles) {
+        holeCycles += cycle.area > minimumArea ? 0 : 1;
+    }
+    bool const everyFace = holeCycles <= fewHoles;
+    std::optional<BoxIndex> index;
+    std::vector<std::uint32_t> nonEmpty;
+    std::vector<std::uint32_t> found;
+    auto const facesAt = [&](Point const& p) -> std::vector<std::uint32_t> const& {
+        if (everyFace && std::isfinite(p[0]) && std::isfinite(p[1])) {
+            if (nonEmpty.empty()) {
+                nonEmpty.resize(boxes.size());
+                std::size_t kept = 0;
+                for (std::uint32_t f = 0; f < boxes.size(); ++f) {
+                    nonEmpty[kept] = f;
+                    kept += boxes[f].empty() ? 0 : 1;
+                }
+                nonEmpty.resize(kept);
+            }
+            return nonEmpty;
+        }
+        if (!index.has_value()) {
+            index.emplace(boxes);
+        }
+        index->candidates(p, found);
+        return found;
+    };
     // Each outline's edge boxes, made when a hole first needs them: edges the
     // ray from the point cannot meet are passed over without being read
     // (crossings gives them 0), and the winding number is windingNumber's.
@@ -612,8 +654,7 @@ void traceFaces(Graph& graph, double tolerance) {
         std::uint32_t const ownPiece = rootOf(vertex);
         double best = std::numeric_limits<double>::infinity();
         std::int32_t taken = 0;
-        index.candidates(p, candidates);
-        for (std::uint32_t const f : candidates) {
+        for (std::uint32_t const f : facesAt(p)) {
             if (f == 0) {
                 continue;
             }
@@ -638,7 +679,7 @@ void traceFaces(Graph& graph, double tolerance) {
     // Winding numbers, face by face from the unbounded one, on flat arrays
     // of `inputs` numbers per edge and per face; the faces take theirs at
     // the end.
-    std::vector<bool> reached(graph.faces.size(), false);
+    std::vector<std::uint8_t> reached(graph.faces.size(), 0);
     // The graph's own array where it holds every edge's (it always does
     // from build), else zeros.
     std::vector<std::int32_t> noWindings;
@@ -647,9 +688,26 @@ void traceFaces(Graph& graph, double tolerance) {
     }
     std::vector<std::int32_t> const& edgeWindings = noWindings.empty() ? graph.edgeWindings : noWindings;
     std::vector<std::int32_t> faceWindings(graph.faces.size() * inputs, 0);
-    reached[0] = true;
+    reached[0] = 1;
     std::deque<std::size_t> queue{0};
     std::vector<std::int32_t> candidate(inputs, 0);
+    // Graph::faceOf, here where the walk reads it for every half-edge.
+    auto const faceAcross = [&graph](std::uint32_t halfEdge) -> std::size_t {
+        if (halfEdge >= graph.cycleOf.size()) {
+            return 0;
+        }
+        std::uint32_t const c = graph.cycleOf[halfEdge];
+        return c < graph.cycles.size() ? static_cast<std::size_t>(graph.cycles[c].face) : 0;
+    };
+    // The one-input walk's arrays (which it does not change) and its count
+    // of conflicting windings, added to the graph's at the end.
+    std::uint32_t const* const next = graph.next.data();
+    std::size_t const nextCount = graph.next.size();
+    std::uint32_t const* const cycleOf = graph.cycleOf.data();
+    std::size_t const cycleOfCount = graph.cycleOf.size();
+    Cycle const* const cycles = graph.cycles.data();
+    std::size_t const cycleCount = graph.cycles.size();
+    std::size_t limits = 0;
     while (!queue.empty()) {
         std::size_t const f = queue.front();
         queue.pop_front();
@@ -660,20 +718,60 @@ void traceFaces(Graph& graph, double tolerance) {
         for (std::size_t w = 0; w < walkCount; ++w) {
             std::uint32_t const c =
                 w < holeCount ? graph.faces[f].holes[w] : static_cast<std::uint32_t>(graph.faces[f].outerCycle);
+            if (inputs == 1) {
+                // The same steps for one input, on single numbers, the
+                // walk (walkCycle's) and the face across (faceAcross) read
+                // on the graph's arrays held here: the stores below would
+                // otherwise have them read again at every half-edge.
+                if (c >= cycleCount) {
+                    continue;
+                }
+                std::uint32_t const start = cycles[c].halfEdge;
+                std::size_t count = 0;
+                std::uint32_t h = start;
+                do {
+                    std::uint32_t const across = h ^ 1u;
+                    std::size_t g = 0;
+                    if (across < cycleOfCount && cycleOf[across] < cycleCount) {
+                        g = static_cast<std::size_t>(cycles[cycleOf[across]].face);
+                    }
+                    std::int32_t const wf = faceWindings[f];
+                    std::int32_t const we = edgeWindings[h / 2];
+                    std::int32_t const value = (h & 1u) != 0 ? wf + we : wf - we;
+                    if (reached[g] == 0) {
+                        faceWindings[g] = value;
+                        reached[g] = 1;
+                        queue.push_back(g);
+                    } else {
+                        limits += value == faceWindings[g] ? 0 : 1;
+                    }
+                    ++count;
+                    if (h >= nextCount) {
+                        break;
+                    }
+                    h = next[h];
+                } while (h != start && count < nextCount + 1);
+                continue;
+            }
             walkCycle(graph, c, [&](std::uint32_t h) {
-                auto const g = static_cast<std::size_t>(graph.faceOf(h ^ 1u));
+                std::size_t const g = faceAcross(h ^ 1u);
                 std::int32_t const* const wf = faceWindings.data() + f * inputs;
                 std::int32_t const* const we = edgeWindings.data() + (h / 2) * inputs;
                 for (std::size_t i = 0; i < inputs; ++i) {
                     candidate[i] = (h & 1u) != 0 ? wf[i] + we[i] : wf[i] - we[i];
                 }
                 std::int32_t* const wg = faceWindings.data() + g * inputs;
-                if (!reached[g]) {
+                if (reached[g] == 0) {
                     std::copy(candidate.begin(), candidate.end(), wg);
-                    reached[g] = true;
+                    reached[g] = 1;
                     queue.push_back(g);
-                } else if (!std::equal(candidate.begin(), candidate.end(), wg)) {
-                    ++graph.stats.limitCount;
+                } else {
+                    // std::equal, without the call it makes for a few numbers.
+                    bool same = true;
+                    for (std::size_t i = 0; i < inputs; ++i) {
+                        same = same && candidate[i] == wg[i];
+                    }
+                    graph.stats.limitCount += same ? 0 : 1;
                 }
             });
         }
@@ -682,8 +780,9 @@ void traceFaces(Graph& graph, double tolerance) {
         graph.faces[f].windings.assign(faceWindings.begin() + static_cast<std::ptrdiff_t>(f * inputs),
                                        faceWindings.begin() + static_cast<std::ptrdiff_t>((f + 1) * inputs));
     }
+    graph.stats.limitCount += limits;
     for (std::size_t f = 0; f < graph.faces.size(); ++f) {
-        if (!reached[f]) {
+        if (reached[f] == 0) {
             ++graph.stats.limitCount;
         }
     }

@@ -121,6 +121,74 @@ TEST(ArrangementFaces, DisjointSquaresAreHolesOfTheUnboundedFace) {
     EXPECT_EQ(Arrangement::insideBits(a.graph.faces[2], a.inputs), bits({false, true}));
 }
 
+// Islands in a lake: a frame of one input holding `islands` squares in a
+// row, each holding a smaller square, besides squares of a second input
+// outside the frame, one of them holding a square of the first. Every
+// piece's outer boundary is a hole, to be placed in the smallest face
+// around it of another piece: the inner squares in their islands, the
+// islands in the frame, the first input's square in the second's, the
+// frame and the outside squares in the unbounded face. From a few holes to
+// many (where the faces are found through an index of their boxes rather
+// than read in turn), the windings say where each hole went (a hole placed
+// in the wrong face takes that face's windings to the faces inside it).
+TEST(ArrangementFaces, HolesGoToTheSmallestFaceAroundThemOfAnotherPiece) {
+    for (int const islands : {0, 1, 2, 6, 7, 20}) {
+        SCOPED_TRACE(islands);
+        double const right = 4.0 * islands + 2.0;
+        std::vector<Path::Subpath> lake{ccw(0, 0, right, 6), ccw(right + 2.0, 1, right + 3.0, 2)};
+        for (int i = 0; i < islands; ++i) {
+            double const x = 4.0 * i + 1.0;
+            lake.push_back(ccw(x, 1, x + 3.0, 5));
+            lake.push_back(cw(x + 1.0, 2, x + 2.0, 4));
+        }
+        std::vector<Path::Subpath> const outside{ccw(right + 1.0, 0, right + 4.0, 3), ccw(-2, 0, -1, 1)};
+        Arranged const a = arrange({lake, outside});
+        Arrangement::Graph const& g = a.graph;
+        ASSERT_EQ(g.faces.size(), static_cast<std::size_t>(5 + 2 * islands));
+        // Each bounded face by its outline's area (and, for the unit
+        // squares, its windings).
+        std::size_t frames = 0;
+        std::size_t inIslands = 0;
+        std::size_t units = 0;
+        for (std::size_t f = 1; f < g.faces.size(); ++f) {
+            double const area = g.faces[f].area;
+            std::vector<std::int32_t> expected;
+            if (std::fabs(area - 6.0 * right) < 1e-9) {
+                expected = {1, 0};
+                ++frames;
+                EXPECT_EQ(g.faces[f].holes.size(), static_cast<std::size_t>(islands));
+            } else if (std::fabs(area - 12.0) < 1e-9) {
+                expected = {2, 0};
+                ++inIslands;
+                ASSERT_EQ(g.faces[f].holes.size(), 1u);
+                EXPECT_NEAR(g.cycles[g.faces[f].holes[0]].area, -2.0, 1e-12);
+            } else if (std::fabs(area - 9.0) < 1e-9) {
+                expected = {0, 1};
+                ASSERT_EQ(g.faces[f].holes.size(), 1u);
+                EXPECT_NEAR(g.cycles[g.faces[f].holes[0]].area, -1.0, 1e-12);
+            } else if (std::fabs(area - 2.0) < 1e-9) {
+                expected = {1, 0};
+                EXPECT_TRUE(g.faces[f].holes.empty());
+            } else {
+                ASSERT_NEAR(area, 1.0, 1e-12);
+                // The square left of the frame, or the first input's inside
+                // the second's.
+                auto const outer = static_cast<std::size_t>(g.faces[f].outerCycle);
+                bool const left = g.vertices[g.originOf(g.cycles[outer].halfEdge)][0] < 0.0;
+                expected = left ? std::vector<std::int32_t>{0, 1} : std::vector<std::int32_t>{1, 1};
+                ++units;
+                EXPECT_TRUE(g.faces[f].holes.empty());
+            }
+            EXPECT_EQ(g.faces[f].windings, expected) << "face " << f << " of area " << area;
+        }
+        EXPECT_EQ(frames, 1u);
+        EXPECT_EQ(inIslands, static_cast<std::size_t>(islands));
+        EXPECT_EQ(units, 2u);
+        EXPECT_EQ(g.faces[0].holes.size(), 3u);
+        EXPECT_EQ(g.stats.limitCount, 0u);
+    }
+}
+
 // Fans of triangles on (0, 0) in several inputs: up to four triangles give
 // the vertex up to eight rays, five give ten. Every pair of rays lies at
 // least 0.02 apart, so the rays leave in the order of their angles from −π,
