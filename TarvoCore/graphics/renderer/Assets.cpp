@@ -173,6 +173,16 @@ namespace TarvoCore::Graphics::Renderer
             return Common::TextureType::TwoDimensional;
         }
 
+        /// Whether a texture of one level and slice, as the device makes it
+        /// (rows packed, the level padded to the allocation alignment), holds
+        /// only its texels: then a write of its whole region writes every
+        /// byte of its memory, and a zero fill before it is wasted.
+        [[nodiscard]] bool wholeTextureBytes(std::uint32_t width, std::uint32_t height, std::uint64_t texelBytes) noexcept
+        {
+            const std::uint64_t bytes = std::uint64_t{width} * height * texelBytes;
+            return bytes != 0 && bytes % Foundation::GPU::Software::Detail::allocationAlignment == 0;
+        }
+
         // ---- The coverage-mask table -----------------------------------------
 
         /// The table's bytes as read from its file, or what kept them from
@@ -203,6 +213,10 @@ namespace TarvoCore::Graphics::Renderer
                     // whatever the file decompresses to.
                     constexpr std::size_t limit = Detail::coverageMaskTableBytes + 1;
                     constexpr std::size_t chunk = 64 * 1024;
+                    // Room for the whole read at once: grown chunk by chunk,
+                    // the vector would copy itself into ever larger fresh
+                    // blocks, faulting in about three tables' worth of pages.
+                    bytes.reserve(limit);
                     while (bytes.size() < limit)
                     {
                         const std::size_t old = bytes.size();
@@ -394,10 +408,17 @@ namespace TarvoCore::Graphics::Renderer
         {
             if (table.size() != coverageMaskTableBytes)
                 return {};
-            typename Backend::Texture texture = device.makeTexture(sampledTexture(
+            const Common::TextureDescriptor descriptor = sampledTexture(
                 "Coverage Mask", Common::TextureType::TwoDimensional, format,
                 {static_cast<std::int32_t>(coverageMaskWidth), static_cast<std::int32_t>(coverageMaskHeight), 1}, 1, 1,
-                Common::ResourceOptions::ManagedStorage));
+                Common::ResourceOptions::ManagedStorage);
+            // The table is written over the texture's one level and slice
+            // whole, and the texture holds nothing else (see
+            // wholeTextureBytes), so its zero fill would only be overwritten.
+            const bool whole = wholeTextureBytes(coverageMaskWidth, coverageMaskHeight,
+                                                 table.size() / coverageMaskHeight / coverageMaskWidth);
+            typename Backend::Texture texture =
+                whole ? device.makeTextureForOverwrite(descriptor) : device.makeTexture(descriptor);
             if (texture)
             {
                 const auto size = texture.size();
@@ -406,7 +427,11 @@ namespace TarvoCore::Graphics::Renderer
                      {static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]),
                       static_cast<std::uint32_t>(size[2])}},
                     0, 0, table.data(), table.size() / coverageMaskHeight, 0);
-                static_cast<void>(written); // the texture was made for exactly these bytes
+                // The texture was made for exactly these bytes; should the
+                // write still fail, the texture is the zero-filled one it
+                // always was rather than left as its memory came.
+                if (!written && whole)
+                    return device.makeTexture(descriptor);
             }
             return texture;
         }
@@ -427,11 +452,20 @@ namespace TarvoCore::Graphics::Renderer
                 Foundation::GPU::Software::toEnum(texture.pixelFormat()), size, texture.arrayLength(),
                 mipmaps ? static_cast<std::uint64_t>(std::bit_width(largest)) : texture.mipmapLevelCount(),
                 Common::ResourceOptions::PrivateStorage);
-            typename Backend::Texture copy = device.makeTexture(descriptor);
-            if (!copy)
-                return texture;
             const auto slices = static_cast<std::uint32_t>(std::max<std::uint64_t>(texture.arrayLength(), 1));
             const auto levels = static_cast<std::uint32_t>(std::min(texture.mipmapLevelCount(), descriptor.mipmapLevelCount));
+            // A copy of one plain level and slice is blitted over whole, and
+            // holds nothing else (see wholeTextureBytes): its zero fill
+            // would only be overwritten. Mipmapped and layered copies keep it.
+            const bool whole = !mipmaps && slices == 1 && levels == 1 && descriptor.mipmapLevelCount == 1 &&
+                               descriptor.textureType == Common::TextureType::TwoDimensional &&
+                               texture.view().format != nullptr &&
+                               wholeTextureBytes(static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]),
+                                                 texture.view().format->bytesPerTexel);
+            typename Backend::Texture copy =
+                whole ? device.makeTextureForOverwrite(descriptor) : device.makeTexture(descriptor);
+            if (!copy)
+                return texture;
             for (std::uint32_t slice = 0; slice < slices; ++slice)
                 for (std::uint32_t level = 0; level < levels; ++level)
                 {
