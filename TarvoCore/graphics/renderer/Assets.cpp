@@ -142,6 +142,15 @@ namespace TarvoCore::Graphics::Renderer
             return descriptor;
         }
 
+        /// The "Coverage Mask" texture's descriptor: one managed level.
+        [[nodiscard]] Common::TextureDescriptor coverageMaskDescriptor(const PixelFormat& format)
+        {
+            return sampledTexture("Coverage Mask", Common::TextureType::TwoDimensional, format,
+                                  {static_cast<std::int32_t>(Detail::coverageMaskWidth),
+                                   static_cast<std::int32_t>(Detail::coverageMaskHeight), 1},
+                                  1, 1, Common::ResourceOptions::ManagedStorage);
+        }
+
         [[nodiscard]] Common::TextureStorageDescriptor managedStorage(std::string label)
         {
             Common::TextureStorageDescriptor descriptor;
@@ -185,49 +194,79 @@ namespace TarvoCore::Graphics::Renderer
 
         // ---- The coverage-mask table -----------------------------------------
 
-        /// The table's bytes as read from its file, or what kept them from
-        /// being read; nothing is logged, so that reads may run beside other
-        /// work and be reported in a fixed order.
+        /// The table as read from its file, or what kept it from being read;
+        /// nothing is logged, so that reads may run beside other work and be
+        /// reported in a fixed order.
+        template <typename Backend>
         struct TableRead
         {
-            std::vector<std::byte> bytes; ///< exactly one table, or empty
-            std::string openError;        ///< the stream's text when the file did not open
+            typename Backend::Texture texture; ///< holding exactly one table, or null
+            std::vector<std::byte> bytes;      ///< exactly one table when it has no texture yet, or empty
+            std::string openError;             ///< the stream's text when the file did not open
+
+            [[nodiscard]] bool read() const noexcept { return texture || !bytes.empty(); }
         };
 
-        /// Reads the table: bytes only when the file opens, decompresses and
-        /// is exactly one table long. Fails only for exhausted memory.
-        [[nodiscard]] TableRead readCoverageMaskTable(const URI& uri)
+        /// Up to `count` bytes of `decoder` into `into`: the count read,
+        /// short only at the end of the stream.
+        [[nodiscard]] std::size_t readInto(std::streambuf& decoder, std::byte* into, std::size_t count)
+        {
+            constexpr std::size_t chunk = 64 * 1024;
+            std::size_t done = 0;
+            while (done < count)
+            {
+                const std::streamsize got = decoder.sgetn(reinterpret_cast<char*>(into + done),
+                                                          static_cast<std::streamsize>(std::min(chunk, count - done)));
+                if (got <= 0)
+                    break;
+                done += static_cast<std::size_t>(got);
+            }
+            return done;
+        }
+
+        /// Reads the table: a table only when the file opens, decompresses
+        /// and is exactly one table long. It is decoded straight into its
+        /// texture, made without a zero fill, when the texture's memory is
+        /// the table's bytes end to end (one level of packed rows, no
+        /// padding: see wholeTextureBytes); otherwise into bytes for
+        /// Detail::makeCoverageMaskTexture. Fails only for exhausted memory.
+        template <typename Backend>
+        [[nodiscard]] TableRead<Backend> readCoverageMaskTable(const typename Backend::Device& device,
+                                                               const PixelFormat& format, const URI& uri)
         {
             Foundation::Stream::ExpectedFilteringInStreambuf in = Foundation::Stream::MakeURIInStreambuf(uri);
             if (!in)
-                return TableRead{{}, std::move(in.error())};
-            std::vector<std::byte> bytes;
-            bool readable = true;
+                return TableRead<Backend>{{}, {}, std::move(in.error())};
             try
             {
                 const Foundation::Stream::FilteringInStreambufPtr decoder =
                     Foundation::Stream::MakeEntropyDecoderStreambuf(**in);
-                if (decoder)
+                if (!decoder)
+                    return {};
+                constexpr std::size_t tableBytes = Detail::coverageMaskTableBytes;
+                TableRead<Backend> result;
+                std::byte* into = nullptr;
+                if (wholeTextureBytes(Detail::coverageMaskWidth, Detail::coverageMaskHeight,
+                                      tableBytes / Detail::coverageMaskHeight / Detail::coverageMaskWidth))
+                    result.texture = device.makeTextureForOverwrite(coverageMaskDescriptor(format));
+                if (result.texture)
                 {
-                    // One byte past a table is enough to know it is not one,
-                    // whatever the file decompresses to.
-                    constexpr std::size_t limit = Detail::coverageMaskTableBytes + 1;
-                    constexpr std::size_t chunk = 64 * 1024;
-                    // Room for the whole read at once: grown chunk by chunk,
-                    // the vector would copy itself into ever larger fresh
-                    // blocks, faulting in about three tables' worth of pages.
-                    bytes.reserve(limit);
-                    while (bytes.size() < limit)
-                    {
-                        const std::size_t old = bytes.size();
-                        bytes.resize(std::min(limit, old + chunk));
-                        const std::streamsize got = decoder->sgetn(reinterpret_cast<char*>(bytes.data() + old),
-                                                                   static_cast<std::streamsize>(bytes.size() - old));
-                        bytes.resize(old + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
-                        if (bytes.size() == old)
-                            break;
-                    }
+                    const auto view = result.texture.view();
+                    if (view && view.depth == 1 && view.rowPitch * view.height == tableBytes)
+                        into = view.data;
+                    else
+                        result.texture = {};
                 }
+                if (into == nullptr)
+                {
+                    result.bytes.resize(tableBytes);
+                    into = result.bytes.data();
+                }
+                // One byte past a table is enough to know it is not one,
+                // whatever the file decompresses to.
+                std::byte past{};
+                if (readInto(*decoder, into, tableBytes) == tableBytes && readInto(*decoder, &past, 1) == 0)
+                    return result;
             }
             catch (const std::bad_alloc&)
             {
@@ -235,17 +274,16 @@ namespace TarvoCore::Graphics::Renderer
             }
             catch (const std::exception&)
             {
-                readable = false; // corrupt or truncated: not a table
+                // corrupt or truncated: not a table
             }
-            if (readable && bytes.size() == Detail::coverageMaskTableBytes)
-                return TableRead{std::move(bytes), {}};
             return {};
         }
 
         /// Logs why the table was not read, if it was not.
-        void reportTableRead(const TableRead& read)
+        template <typename Backend>
+        void reportTableRead(const TableRead<Backend>& read)
         {
-            if (!read.bytes.empty())
+            if (read.read())
                 return;
             if (!read.openError.empty())
                 logError(read.openError);
@@ -408,10 +446,7 @@ namespace TarvoCore::Graphics::Renderer
         {
             if (table.size() != coverageMaskTableBytes)
                 return {};
-            const Common::TextureDescriptor descriptor = sampledTexture(
-                "Coverage Mask", Common::TextureType::TwoDimensional, format,
-                {static_cast<std::int32_t>(coverageMaskWidth), static_cast<std::int32_t>(coverageMaskHeight), 1}, 1, 1,
-                Common::ResourceOptions::ManagedStorage);
+            const Common::TextureDescriptor descriptor = coverageMaskDescriptor(format);
             // The table is written over the texture's one level and slice
             // whole, and the texture holds nothing else (see
             // wholeTextureBytes), so its zero fill would only be overwritten.
@@ -510,12 +545,12 @@ namespace TarvoCore::Graphics::Renderer
             for (const std::string_view file : entry.files)
                 files.push_back(imageURI(file));
         const URI tableFile = tableURI("CoverageMaskTable.msaa128.xz");
-        TableRead table;
+        TableRead<Backend> table;
         std::vector<DecodedImage> decoded(files.size(), std::unexpected(std::string()));
         auto read = [&](std::size_t index)
         {
             if (index == 0)
-                table = readCoverageMaskTable(tableFile);
+                table = readCoverageMaskTable<Backend>(device, coverageFormat, tableFile);
             else
                 decoded[index - 1] = decodeImage(files[index - 1]);
         };
@@ -523,7 +558,9 @@ namespace TarvoCore::Graphics::Renderer
                                                      Foundation::Concurrency::Detail::hardwareThreadCount(), read);
 
         reportTableRead(table);
-        if (!table.bytes.empty())
+        if (table.texture)
+            coverageMask = std::move(table.texture);
+        else if (!table.bytes.empty())
             coverageMask = Detail::makeCoverageMaskTexture<Backend>(device, coverageFormat, table.bytes);
         if (!coverageMask)
         {
