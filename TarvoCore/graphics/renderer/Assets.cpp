@@ -142,6 +142,15 @@ namespace TarvoCore::Graphics::Renderer
             return descriptor;
         }
 
+        /// The "Coverage Mask" texture's descriptor: one managed level.
+        [[nodiscard]] Common::TextureDescriptor coverageMaskDescriptor(const PixelFormat& format)
+        {
+            return sampledTexture("Coverage Mask", Common::TextureType::TwoDimensional, format,
+                                  {static_cast<std::int32_t>(Detail::coverageMaskWidth),
+                                   static_cast<std::int32_t>(Detail::coverageMaskHeight), 1},
+                                  1, 1, Common::ResourceOptions::ManagedStorage);
+        }
+
         [[nodiscard]] Common::TextureStorageDescriptor managedStorage(std::string label)
         {
             Common::TextureStorageDescriptor descriptor;
@@ -173,47 +182,91 @@ namespace TarvoCore::Graphics::Renderer
             return Common::TextureType::TwoDimensional;
         }
 
+        /// Whether a texture of one level and slice, as the device makes it
+        /// (rows packed, the level padded to the allocation alignment), holds
+        /// only its texels: then a write of its whole region writes every
+        /// byte of its memory, and a zero fill before it is wasted.
+        [[nodiscard]] bool wholeTextureBytes(std::uint32_t width, std::uint32_t height, std::uint64_t texelBytes) noexcept
+        {
+            const std::uint64_t bytes = std::uint64_t{width} * height * texelBytes;
+            return bytes != 0 && bytes % Foundation::GPU::Software::Detail::allocationAlignment == 0;
+        }
+
         // ---- The coverage-mask table -----------------------------------------
 
-        /// The table's bytes as read from its file, or what kept them from
-        /// being read; nothing is logged, so that reads may run beside other
-        /// work and be reported in a fixed order.
+        /// The table as read from its file, or what kept it from being read;
+        /// nothing is logged, so that reads may run beside other work and be
+        /// reported in a fixed order.
+        template <typename Backend>
         struct TableRead
         {
-            std::vector<std::byte> bytes; ///< exactly one table, or empty
-            std::string openError;        ///< the stream's text when the file did not open
+            typename Backend::Texture texture; ///< holding exactly one table, or null
+            std::vector<std::byte> bytes;      ///< exactly one table when it has no texture yet, or empty
+            std::string openError;             ///< the stream's text when the file did not open
+
+            [[nodiscard]] bool read() const noexcept { return texture || !bytes.empty(); }
         };
 
-        /// Reads the table: bytes only when the file opens, decompresses and
-        /// is exactly one table long. Fails only for exhausted memory.
-        [[nodiscard]] TableRead readCoverageMaskTable(const URI& uri)
+        /// Up to `count` bytes of `decoder` into `into`: the count read,
+        /// short only at the end of the stream.
+        [[nodiscard]] std::size_t readInto(std::streambuf& decoder, std::byte* into, std::size_t count)
+        {
+            constexpr std::size_t chunk = 64 * 1024;
+            std::size_t done = 0;
+            while (done < count)
+            {
+                const std::streamsize got = decoder.sgetn(reinterpret_cast<char*>(into + done),
+                                                          static_cast<std::streamsize>(std::min(chunk, count - done)));
+                if (got <= 0)
+                    break;
+                done += static_cast<std::size_t>(got);
+            }
+            return done;
+        }
+
+        /// Reads the table: a table only when the file opens, decompresses
+        /// and is exactly one table long. It is decoded straight into its
+        /// texture, made without a zero fill, when the texture's memory is
+        /// the table's bytes end to end (one level of packed rows, no
+        /// padding: see wholeTextureBytes); otherwise into bytes for
+        /// Detail::makeCoverageMaskTexture. Fails only for exhausted memory.
+        template <typename Backend>
+        [[nodiscard]] TableRead<Backend> readCoverageMaskTable(const typename Backend::Device& device,
+                                                               const PixelFormat& format, const URI& uri)
         {
             Foundation::Stream::ExpectedFilteringInStreambuf in = Foundation::Stream::MakeURIInStreambuf(uri);
             if (!in)
-                return TableRead{{}, std::move(in.error())};
-            std::vector<std::byte> bytes;
-            bool readable = true;
+                return TableRead<Backend>{{}, {}, std::move(in.error())};
             try
             {
                 const Foundation::Stream::FilteringInStreambufPtr decoder =
                     Foundation::Stream::MakeEntropyDecoderStreambuf(**in);
-                if (decoder)
+                if (!decoder)
+                    return {};
+                constexpr std::size_t tableBytes = Detail::coverageMaskTableBytes;
+                TableRead<Backend> result;
+                std::byte* into = nullptr;
+                if (wholeTextureBytes(Detail::coverageMaskWidth, Detail::coverageMaskHeight,
+                                      tableBytes / Detail::coverageMaskHeight / Detail::coverageMaskWidth))
+                    result.texture = device.makeTextureForOverwrite(coverageMaskDescriptor(format));
+                if (result.texture)
                 {
-                    // One byte past a table is enough to know it is not one,
-                    // whatever the file decompresses to.
-                    constexpr std::size_t limit = Detail::coverageMaskTableBytes + 1;
-                    constexpr std::size_t chunk = 64 * 1024;
-                    while (bytes.size() < limit)
-                    {
-                        const std::size_t old = bytes.size();
-                        bytes.resize(std::min(limit, old + chunk));
-                        const std::streamsize got = decoder->sgetn(reinterpret_cast<char*>(bytes.data() + old),
-                                                                   static_cast<std::streamsize>(bytes.size() - old));
-                        bytes.resize(old + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
-                        if (bytes.size() == old)
-                            break;
-                    }
+                    const auto view = result.texture.view();
+                    if (view && view.depth == 1 && view.rowPitch * view.height == tableBytes)
+                        into = view.data;
+                    else
+                        result.texture = {};
                 }
+                if (into == nullptr)
+                {
+                    result.bytes.resize(tableBytes);
+                    into = result.bytes.data();
+                }
+                // One byte past a table is enough to know it is not one,
+                // whatever the file decompresses to.
+                std::byte past{};
+                if (readInto(*decoder, into, tableBytes) == tableBytes && readInto(*decoder, &past, 1) == 0)
+                    return result;
             }
             catch (const std::bad_alloc&)
             {
@@ -221,17 +274,16 @@ namespace TarvoCore::Graphics::Renderer
             }
             catch (const std::exception&)
             {
-                readable = false; // corrupt or truncated: not a table
+                // corrupt or truncated: not a table
             }
-            if (readable && bytes.size() == Detail::coverageMaskTableBytes)
-                return TableRead{std::move(bytes), {}};
             return {};
         }
 
         /// Logs why the table was not read, if it was not.
-        void reportTableRead(const TableRead& read)
+        template <typename Backend>
+        void reportTableRead(const TableRead<Backend>& read)
         {
-            if (!read.bytes.empty())
+            if (read.read())
                 return;
             if (!read.openError.empty())
                 logError(read.openError);
@@ -394,10 +446,14 @@ namespace TarvoCore::Graphics::Renderer
         {
             if (table.size() != coverageMaskTableBytes)
                 return {};
-            typename Backend::Texture texture = device.makeTexture(sampledTexture(
-                "Coverage Mask", Common::TextureType::TwoDimensional, format,
-                {static_cast<std::int32_t>(coverageMaskWidth), static_cast<std::int32_t>(coverageMaskHeight), 1}, 1, 1,
-                Common::ResourceOptions::ManagedStorage));
+            const Common::TextureDescriptor descriptor = coverageMaskDescriptor(format);
+            // The table is written over the texture's one level and slice
+            // whole, and the texture holds nothing else (see
+            // wholeTextureBytes), so its zero fill would only be overwritten.
+            const bool whole = wholeTextureBytes(coverageMaskWidth, coverageMaskHeight,
+                                                 table.size() / coverageMaskHeight / coverageMaskWidth);
+            typename Backend::Texture texture =
+                whole ? device.makeTextureForOverwrite(descriptor) : device.makeTexture(descriptor);
             if (texture)
             {
                 const auto size = texture.size();
@@ -406,7 +462,11 @@ namespace TarvoCore::Graphics::Renderer
                      {static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]),
                       static_cast<std::uint32_t>(size[2])}},
                     0, 0, table.data(), table.size() / coverageMaskHeight, 0);
-                static_cast<void>(written); // the texture was made for exactly these bytes
+                // The texture was made for exactly these bytes; should the
+                // write still fail, the texture is the zero-filled one it
+                // always was rather than left as its memory came.
+                if (!written && whole)
+                    return device.makeTexture(descriptor);
             }
             return texture;
         }
@@ -427,11 +487,20 @@ namespace TarvoCore::Graphics::Renderer
                 Foundation::GPU::Software::toEnum(texture.pixelFormat()), size, texture.arrayLength(),
                 mipmaps ? static_cast<std::uint64_t>(std::bit_width(largest)) : texture.mipmapLevelCount(),
                 Common::ResourceOptions::PrivateStorage);
-            typename Backend::Texture copy = device.makeTexture(descriptor);
-            if (!copy)
-                return texture;
             const auto slices = static_cast<std::uint32_t>(std::max<std::uint64_t>(texture.arrayLength(), 1));
             const auto levels = static_cast<std::uint32_t>(std::min(texture.mipmapLevelCount(), descriptor.mipmapLevelCount));
+            // A copy of one plain level and slice is blitted over whole, and
+            // holds nothing else (see wholeTextureBytes): its zero fill
+            // would only be overwritten. Mipmapped and layered copies keep it.
+            const bool whole = !mipmaps && slices == 1 && levels == 1 && descriptor.mipmapLevelCount == 1 &&
+                               descriptor.textureType == Common::TextureType::TwoDimensional &&
+                               texture.view().format != nullptr &&
+                               wholeTextureBytes(static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]),
+                                                 texture.view().format->bytesPerTexel);
+            typename Backend::Texture copy =
+                whole ? device.makeTextureForOverwrite(descriptor) : device.makeTexture(descriptor);
+            if (!copy)
+                return texture;
             for (std::uint32_t slice = 0; slice < slices; ++slice)
                 for (std::uint32_t level = 0; level < levels; ++level)
                 {
@@ -476,12 +545,12 @@ namespace TarvoCore::Graphics::Renderer
             for (const std::string_view file : entry.files)
                 files.push_back(imageURI(file));
         const URI tableFile = tableURI("CoverageMaskTable.msaa128.xz");
-        TableRead table;
+        TableRead<Backend> table;
         std::vector<DecodedImage> decoded(files.size(), std::unexpected(std::string()));
         auto read = [&](std::size_t index)
         {
             if (index == 0)
-                table = readCoverageMaskTable(tableFile);
+                table = readCoverageMaskTable<Backend>(device, coverageFormat, tableFile);
             else
                 decoded[index - 1] = decodeImage(files[index - 1]);
         };
@@ -489,7 +558,9 @@ namespace TarvoCore::Graphics::Renderer
                                                      Foundation::Concurrency::Detail::hardwareThreadCount(), read);
 
         reportTableRead(table);
-        if (!table.bytes.empty())
+        if (table.texture)
+            coverageMask = std::move(table.texture);
+        else if (!table.bytes.empty())
             coverageMask = Detail::makeCoverageMaskTexture<Backend>(device, coverageFormat, table.bytes);
         if (!coverageMask)
         {

@@ -4,6 +4,7 @@
 #include "TarvoCore/foundation/BundleStreambuf.hpp"
 #include "TarvoCore/foundation/Compression.hpp"
 #include "TarvoCore/foundation/URIStreambuf.hpp"
+#include "TarvoCore/gpu/software/Allocation.hpp"
 #include "TarvoCore/image/codec/PNGEncoder.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -209,6 +211,80 @@ namespace
         EXPECT_TRUE(std::equal(copied.begin(), copied.end(), file.begin(), file.end()));
 
         EXPECT_EQ(texelBytes(device, assets.coverageMask), shippedTable());
+    }
+
+    // Textures written whole (the table's, and private copies of one level
+    // and slice) skip their zero fill. Loaded on blocks left dirty in every
+    // kept size class the textures take, each still holds exactly its file's
+    // bytes, as do those that keep the fill (the 4 x 4 matrix, whose level
+    // is padded; mipmapped and layered copies).
+    TEST_F(AssetsTest, TexturesMadeOnDirtyMemoryHoldTheirFilesBytes)
+    {
+        using Allocation = Software::Detail::Allocation;
+        const auto decodedBytes = [this](const std::string& uri)
+        {
+            const auto decoded = Detail::loadImage(formats.profile, Locator::URIFromEscapedString(uri));
+            EXPECT_TRUE(decoded) << uri;
+            if (!decoded)
+                return std::vector<std::byte>();
+            const std::span<const std::byte> bytes = decoded->volumeSpan();
+            return std::vector<std::byte>(bytes.begin(), bytes.end());
+        };
+        struct Case
+        {
+            const char* name;
+            Backend::Texture Assets<Backend>::* texture; // null: the image's
+            Backend::Texture AssetImage<Backend>::* image;
+            AssetImage<Backend> AssetImages<Backend>::* entry;
+            std::string file;
+        };
+        const Case cases[] = {
+            {"coverage mask", &Assets<Backend>::coverageMask, nullptr, nullptr, ""},
+            {"Bayer matrix", &Assets<Backend>::bayerThresholdMatrix, nullptr, nullptr,
+             locations.tables + "BayerThresholdMatrix.png"},
+            {"blue-noise matrix", &Assets<Backend>::blueNoiseThresholdMatrix, nullptr, nullptr,
+             locations.tables + "BlueNoiseThresholdMatrix.png"},
+            {"Nasik matrix (padded)", &Assets<Backend>::nasikThresholdMatrix, nullptr, nullptr,
+             locations.tables + "NasikThresholdMatrix.png"},
+            {"creation point", nullptr, &AssetImage<Backend>::texture, &AssetImages<Backend>::creationPoint,
+             locations.images + "creation-point.png"},
+            {"snap (mipmapped)", nullptr, &AssetImage<Backend>::texture, &AssetImages<Backend>::snap,
+             locations.images + "snap.png"},
+        };
+        const auto textureOf = [](const Assets<Backend>& assets, const Case& c) -> const Backend::Texture&
+        { return c.texture != nullptr ? assets.*c.texture : (assets.images.*c.entry).*c.image; };
+
+        std::vector<std::uint64_t> sizes;
+        {
+            const Assets<Backend> clean = load();
+            for (const Case& c : cases)
+            {
+                const Backend::Texture& texture = textureOf(clean, c);
+                ASSERT_TRUE(texture) << c.name;
+                const auto size = texture.size();
+                sizes.push_back(std::uint64_t{Software::bytesPerTexel(texture.pixelFormat())} *
+                                static_cast<std::uint64_t>(size[0]) * static_cast<std::uint64_t>(size[1]));
+            }
+        }
+        {
+            std::vector<std::shared_ptr<Allocation>> dirty;
+            for (const std::uint64_t size : sizes)
+                for (int i = 0; i < 4; ++i)
+                {
+                    dirty.push_back(Allocation::make(size));
+                    ASSERT_NE(dirty.back(), nullptr);
+                    std::memset(dirty.back()->data(), 0xA5, static_cast<std::size_t>(size));
+                }
+        }
+        const Assets<Backend> assets = load();
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            const Backend::Texture& texture = textureOf(assets, c);
+            ASSERT_TRUE(texture);
+            const std::vector<std::byte> expected = c.file.empty() ? shippedTable() : decodedBytes(c.file);
+            EXPECT_EQ(texelBytes(device, texture), expected);
+        }
     }
 
     // Each case generates a table: one test each keeps them short.
