@@ -194,6 +194,54 @@ namespace
         }
     }
 
+    // The whole stream of the picture in the layout the encoder uses, as a
+    // page-sized image is written: its rows wait in one block of many MiB.
+    Bytes compressedAsEncoded(const Picture& p)
+    {
+        RowCompressor compressor(p.rowBytes(), p.channels * (p.bitDepth / 8), p.width, p.height, {},
+                                 p.bitDepth == 16 && std::endian::native == std::endian::little);
+        Bytes stream;
+        const auto take = [&] {
+            const auto bytes = compressor.output();
+            stream.insert(stream.end(), bytes.begin(), bytes.end());
+            compressor.clearOutput();
+        };
+        for (std::uint32_t y = 0; y < p.height; ++y)
+        {
+            EXPECT_TRUE(compressor.addRow(p.row(y)));
+            take();
+        }
+        EXPECT_TRUE(compressor.finish());
+        take();
+        return stream;
+    }
+
+    // Images of 8 MiB and more, whose rows' block takes huge pages where
+    // the system gives them: the rows deflated are libpng's, byte for byte.
+    TEST(PNGRowCompressor, APageSizedImageFiltersItsRowsAsLibpngDoes)
+    {
+        struct Case
+        {
+            std::uint32_t width, height;
+            int bitDepth;
+            std::uint32_t channels;
+        };
+        // Odd widths, pixels of 1, 4, 6 and 8 bytes, and a column one pixel
+        // wide (None and Up alone).
+        for (const Case c : {Case{1031, 2050, 8, 4}, Case{1531, 1000, 16, 3}, Case{8191, 1100, 8, 1},
+                             Case{1, 1000000, 16, 4}})
+        {
+            const Picture p = picture(c.width, c.height, c.bitDepth, c.channels);
+            const std::size_t size = (p.rowBytes() + 1) * p.height;
+            const auto reference = inflated(imageData(libpngFile(p)), size);
+            ASSERT_TRUE(reference.has_value());
+            ASSERT_EQ(reference->size(), size);
+            const auto ours = inflated(compressedAsEncoded(p), size);
+            ASSERT_TRUE(ours.has_value()) << c.width << "x" << c.height;
+            EXPECT_TRUE(*ours == *reference) << c.width << "x" << c.height << " at " << c.bitDepth << " bits";
+        }
+    }
+
     TEST(PNGRowCompressor, EveryPieceLayoutIsOneStreamOfTheSameRows)
     {
         struct Case
