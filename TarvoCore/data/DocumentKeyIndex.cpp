@@ -20,41 +20,34 @@ void indexLayers(const Array<Memory::ClonePtr<PageLayer>>& list, IndexPath& path
     }
 }
 
-// The cached path of a page or page layer when it still leads to the key,
-// else null; the path is not copied.
-const IndexPath* pageEntryOf(const DocumentKeyIndex::PathMap& map, const Document& document, Hash::Key key) {
+// The cached path of a top-level entry (a page or a material) or of a
+// layer under one, when it still leads to the key, else null; the path is
+// not copied.
+template <typename List, typename LayerAt>
+const IndexPath* entryOf(const DocumentKeyIndex::PathMap& map, const List& list, Hash::Key key, LayerAt layerAt) {
     const auto found = map.find(key);
     if (found == map.end()) {
         return nullptr;
     }
     const IndexPath& path = found->second;
     if (path.size() == 1) {
-        const std::size_t p = path[0];
-        if (p < document.pageList.size() && document.pageList[p] && document.pageList[p]->key == key) {
+        const std::size_t i = path[0];
+        if (i < list.size() && list[i] && list[i]->key == key) {
             return &path;
         }
         return nullptr;
     }
-    const PageLayer* layer = document.pageLayerAt(path);
+    const auto* layer = layerAt(path);
     return layer != nullptr && layer->key == key ? &path : nullptr;
 }
 
-// The same for a material or material layer.
+const IndexPath* pageEntryOf(const DocumentKeyIndex::PathMap& map, const Document& document, Hash::Key key) {
+    return entryOf(map, document.pageList, key, [&](const IndexPath& path) { return document.pageLayerAt(path); });
+}
+
 const IndexPath* materialEntryOf(const DocumentKeyIndex::PathMap& map, const Document& document, Hash::Key key) {
-    const auto found = map.find(key);
-    if (found == map.end()) {
-        return nullptr;
-    }
-    const IndexPath& path = found->second;
-    if (path.size() == 1) {
-        const std::size_t m = path[0];
-        if (m < document.materialList.size() && document.materialList[m] && document.materialList[m]->key == key) {
-            return &path;
-        }
-        return nullptr;
-    }
-    const MaterialLayer* layer = document.materialLayerAt(path);
-    return layer != nullptr && layer->key == key ? &path : nullptr;
+    return entryOf(map, document.materialList, key,
+                   [&](const IndexPath& path) { return document.materialLayerAt(path); });
 }
 
 // Single lookup over one map: checked hit, else one rebuild and a second,

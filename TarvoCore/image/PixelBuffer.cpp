@@ -3,6 +3,7 @@
 #include "TarvoCore/image/PixelBufferKept.hpp"
 #include "TarvoCore/image/UnfilledStorage.hpp"
 
+#include "TarvoCore/foundation/HugePages.hpp"
 #include "TarvoCore/foundation/KeptBlocks.hpp"
 
 #include <atomic>
@@ -13,29 +14,14 @@
 #include <utility>
 
 #include <malloc.h>
-#include <sys/mman.h>
 
 namespace TarvoCore::Foundation::Image::Container::Detail
 {
     namespace
     {
-        constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
-
         // A page-sized image is first touched row band by row band on many
-        // threads: in 4 KiB pages every band faults page after page, huge
-        // pages take 512 faults to one. Only the whole 2 MiB pages inside
-        // the block are advised; a refusal leaves ordinary pages, with the
-        // same zeroed contents.
-        void adviseHugePages(void* memory, std::size_t bytes) noexcept
-        {
-            if (bytes < 4 * hugePage)
-                return;
-            const auto address = reinterpret_cast<std::uintptr_t>(memory);
-            const std::uintptr_t first = (address + hugePage - 1) & ~(hugePage - 1);
-            const std::uintptr_t last = (address + bytes) & ~(hugePage - 1);
-            if (last > first)
-                (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-        }
+        // threads: blocks of four huge pages and more ask for huge pages.
+        constexpr std::size_t hugePagesFrom = 4 * Foundation::hugePageBytes;
 
         // Freed images are kept for the next image of their size class.
         // A build makes thousands of icon-sized images on many workers and
@@ -129,7 +115,7 @@ namespace TarvoCore::Foundation::Image::Container::Detail
             const std::size_t made = kept != 0 ? kept : bytes;
             void* memory = zeroed ? std::calloc(made, 1) : std::malloc(made);
             if (memory != nullptr)
-                adviseHugePages(memory, made);
+                Foundation::adviseHugePages(memory, made, hugePagesFrom);
             return memory;
         }
 

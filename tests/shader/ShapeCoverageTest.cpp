@@ -443,6 +443,40 @@ TEST(ShapeCoverage, PolygramRowsGiveWhatEveryPixelGives) {
     }
 }
 
+// Every pixel of the first `height` rows and `width` columns: whole rows,
+// at() and, when asked, sampled() must give what testing each sample on its
+// own gives.
+void expectEverySampleCounted(RectangleCoverage const& shape, int width, int height, char const* name,
+                              bool alsoSampled) {
+    std::vector<float> row(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        shape.row(y, 0, width, row.data());
+        for (int x = 0; x < width; ++x) {
+            float const each = shape.eachSampled(x, y);
+            ASSERT_EQ(shape.at(x, y), each) << name << " at " << x << ", " << y;
+            if (alsoSampled) {
+                ASSERT_EQ(shape.sampled(x, y), each) << name << " sampled at " << x << ", " << y;
+            }
+            ASSERT_EQ(row[static_cast<std::size_t>(x)], each) << name << " row at " << x << ", " << y;
+        }
+    }
+}
+
+// The record with circular corners of the given radii (corner k in the
+// quadrant of signs k), of the given exponents when there are some.
+RectangleShape withCorners(RectangleShape record, float const (&radii)[4], float const* exponents) {
+    constexpr float signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (int k = 0; k < 4; ++k) {
+        float const r = radii[k];
+        record.corners[k].radius = {r, r};
+        record.corners[k].centre = {signs[k][0] * (1.0f - r), signs[k][1] * (1.0f - r)};
+        if (exponents != nullptr) {
+            record.corners[k].exponent = exponents[k];
+        }
+    }
+    return record;
+}
+
 // Axis-aligned rectangles with a full pie count their samples column by
 // column and row by row: every pixel, by at(), sampled() and whole rows,
 // must be what testing each sample on its own gives, for icon-sized and
@@ -469,16 +503,7 @@ TEST(ShapeCoverage, AxisAlignedRectanglesCountWhatEverySampleGives) {
         RectangleCoverage const shape(rectangle(place(c.cx, c.cy, c.hx, c.hy), c.radius, c.n));
         int const width = static_cast<int>(c.cx + c.hx) + 4;
         int const height = static_cast<int>(c.cy + c.hy) + 4;
-        std::vector<float> row(static_cast<std::size_t>(width));
-        for (int y = 0; y < height; ++y) {
-            shape.row(y, 0, width, row.data());
-            for (int x = 0; x < width; ++x) {
-                float const each = shape.eachSampled(x, y);
-                ASSERT_EQ(shape.at(x, y), each) << c.name << " at " << x << ", " << y;
-                ASSERT_EQ(shape.sampled(x, y), each) << c.name << " sampled at " << x << ", " << y;
-                ASSERT_EQ(row[static_cast<std::size_t>(x)], each) << c.name << " row at " << x << ", " << y;
-            }
-        }
+        expectEverySampleCounted(shape, width, height, c.name, true);
     }
 }
 
@@ -498,27 +523,12 @@ TEST(ShapeCoverage, UnequalCircularCornersCountWhatEverySampleGives) {
         {"round left, sharp right", 6.1, 3.6, 4.4, 0.8, {0.0f, 0.8f, 0.3f, 0.0f}},
     };
     for (Case const& c : cases) {
-        RectangleShape record = rectangle(place(c.cx, c.cy, c.hx, c.hy), 0.5, 2.0);
-        constexpr float signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-        for (int k = 0; k < 4; ++k) {
-            float const r = c.radii[k];
-            record.corners[k].radius = {r, r};
-            record.corners[k].centre = {signs[k][0] * (1.0f - r), signs[k][1] * (1.0f - r)};
-        }
+        RectangleShape record = withCorners(rectangle(place(c.cx, c.cy, c.hx, c.hy), 0.5, 2.0), c.radii, nullptr);
         record.innerOuterRadii.x = 0.0f;
         RectangleCoverage const shape(record);
         int const width = static_cast<int>(c.cx + c.hx) + 3;
         int const height = static_cast<int>(c.cy + c.hy) + 3;
-        std::vector<float> row(static_cast<std::size_t>(width));
-        for (int y = 0; y < height; ++y) {
-            shape.row(y, 0, width, row.data());
-            for (int x = 0; x < width; ++x) {
-                float const each = shape.eachSampled(x, y);
-                ASSERT_EQ(shape.at(x, y), each) << c.name << " at " << x << ", " << y;
-                ASSERT_EQ(shape.sampled(x, y), each) << c.name << " sampled at " << x << ", " << y;
-                ASSERT_EQ(row[static_cast<std::size_t>(x)], each) << c.name << " row at " << x << ", " << y;
-            }
-        }
+        expectEverySampleCounted(shape, width, height, c.name, true);
     }
 }
 
@@ -538,27 +548,12 @@ TEST(ShapeCoverage, CircularCornersBesideOtherCurvesCountWhatEverySampleGives) {
         {"a few pixels tall", 9.4, 3.3, 7.1, 1.6, {0.9f, 0.4f, 0.6f, 0.8f}, {2.0f, 3.0f, 2.0f, 4.0f}},
     };
     for (Case const& c : cases) {
-        RectangleShape record = rectangle(place(c.cx, c.cy, c.hx, c.hy), 0.5, 2.0);
-        constexpr float signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-        for (int k = 0; k < 4; ++k) {
-            float const r = c.radii[k];
-            record.corners[k].radius = {r, r};
-            record.corners[k].centre = {signs[k][0] * (1.0f - r), signs[k][1] * (1.0f - r)};
-            record.corners[k].exponent = c.exponents[k];
-        }
+        RectangleShape record = withCorners(rectangle(place(c.cx, c.cy, c.hx, c.hy), 0.5, 2.0), c.radii, c.exponents);
         record.innerOuterRadii.x = 0.0f;
         RectangleCoverage const shape(record);
         int const width = static_cast<int>(c.cx + c.hx) + 3;
         int const height = static_cast<int>(c.cy + c.hy) + 3;
-        std::vector<float> row(static_cast<std::size_t>(width));
-        for (int y = 0; y < height; ++y) {
-            shape.row(y, 0, width, row.data());
-            for (int x = 0; x < width; ++x) {
-                float const each = shape.eachSampled(x, y);
-                ASSERT_EQ(shape.at(x, y), each) << c.name << " at " << x << ", " << y;
-                ASSERT_EQ(row[static_cast<std::size_t>(x)], each) << c.name << " row at " << x << ", " << y;
-            }
-        }
+        expectEverySampleCounted(shape, width, height, c.name, false);
     }
 }
 

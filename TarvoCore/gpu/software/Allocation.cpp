@@ -2,6 +2,7 @@
 
 #include "TarvoCore/gpu/software/AllocationKept.hpp"
 
+#include "TarvoCore/foundation/HugePages.hpp"
 #include "TarvoCore/foundation/KeptBlocks.hpp"
 
 #include <algorithm>
@@ -23,20 +24,13 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
 
         constexpr std::uint64_t hugePage = std::uint64_t{2} << 20;
 
-        // Large textures are first touched by every worker at once: in 4 KiB
-        // pages each write faults, and the faults of neighbouring tiles queue
-        // on one page-table lock. Huge pages take 512 faults to one. Only the
-        // whole 2 MiB pages inside the allocation are advised; a refusal
-        // leaves ordinary pages, with the same (zeroed) contents.
+        // Large textures are first touched by every worker at once, and the
+        // faults of neighbouring tiles queue on one page-table lock: blocks
+        // of two huge pages and more ask for huge pages.
         void adviseHugePages(std::uintptr_t address, std::uint64_t size) noexcept
         {
-            constexpr std::uintptr_t huge = hugePage;
-            if (size < 2 * huge)
-                return;
-            const std::uintptr_t first = (address + huge - 1) & ~(huge - 1);
-            const std::uintptr_t last = (address + size) & ~(huge - 1);
-            if (last > first)
-                (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+            Foundation::adviseHugePages(reinterpret_cast<void*>(address), static_cast<std::size_t>(size),
+                                        2 * hugePage);
         }
 
         [[nodiscard]] std::uint64_t systemPageBytes() noexcept

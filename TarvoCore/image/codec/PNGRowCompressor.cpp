@@ -1,10 +1,10 @@
 #include "TarvoCore/image/codec/PNGRowCompressor.hpp"
 
 #include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCore/foundation/HugePages.hpp"
 #include "TarvoCore/image/ParallelRunner.hpp"
 #include "TarvoCore/image/codec/PNGAdler32.hpp"
 
-#include <sys/mman.h>
 #include <zlib.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -379,23 +379,10 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             scalarBytes(0, n);
         }
 
-        constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
-
         /// A page-sized image's rows are a fresh block of many MiB, touched
-        /// first as each row is copied in: in 4 KiB pages every row faults
-        /// page after page, huge pages take 512 faults to one. Only the
-        /// whole 2 MiB pages inside the block are advised; a refusal leaves
-        /// ordinary pages, and the bytes written are the same either way.
-        void adviseHugePages(void* memory, std::size_t bytes) noexcept
-        {
-            if (memory == nullptr || bytes < 4 * hugePage)
-                return;
-            const auto address = reinterpret_cast<std::uintptr_t>(memory);
-            const std::uintptr_t first = (address + hugePage - 1) & ~(hugePage - 1);
-            const std::uintptr_t last = (address + bytes) & ~(hugePage - 1);
-            if (last > first)
-                (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-        }
+        /// first as each row is copied in: blocks of four huge pages and
+        /// more ask for huge pages.
+        constexpr std::size_t hugePagesFrom = 4 * Foundation::hugePageBytes;
 
         [[nodiscard]] int clampedWindowBits(int bits) noexcept
         {
@@ -524,7 +511,7 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         m_filtered.reserve(std::min<std::uint64_t>(window, m_groupRows * (m_rowBytes + 1)) +
                            m_groupRows * (m_rowBytes + 1));
         // Rows are added within this room: the block stays where it is.
-        adviseHugePages(m_filtered.data(), m_filtered.capacity());
+        Foundation::adviseHugePages(m_filtered.data(), m_filtered.capacity(), hugePagesFrom);
     }
 
     RowCompressor::RowCompressor(std::uint64_t rowBytes, std::uint32_t bytesPerPixel, std::uint32_t width,

@@ -99,14 +99,10 @@ namespace
         return data;
     }
 
-    // The whole stream of the picture by the compressor, and each piece's
-    // bytes as they came out (one piece a group).
-    Bytes compressed(const Picture& p, std::uint32_t rowsPerPiece, std::size_t piecesPerGroup, std::size_t threads,
-                     std::vector<Bytes>* outputs = nullptr, const DeflateSettings& settings = {})
+    // The picture's rows through the compressor, then its end: the whole
+    // stream, and each piece's bytes as they came out when asked.
+    Bytes streamOf(RowCompressor& compressor, const Picture& p, std::vector<Bytes>* outputs = nullptr)
     {
-        RowCompressor compressor(p.rowBytes(), p.channels * (p.bitDepth / 8), p.width, p.height, settings,
-                                 p.bitDepth == 16 && std::endian::native == std::endian::little, rowsPerPiece,
-                                 piecesPerGroup, threads);
         Bytes stream;
         const auto take = [&] {
             const auto bytes = compressor.output();
@@ -122,6 +118,18 @@ namespace
         }
         EXPECT_TRUE(compressor.finish());
         take();
+        return stream;
+    }
+
+    // The whole stream of the picture by the compressor, and each piece's
+    // bytes as they came out (one piece a group).
+    Bytes compressed(const Picture& p, std::uint32_t rowsPerPiece, std::size_t piecesPerGroup, std::size_t threads,
+                     std::vector<Bytes>* outputs = nullptr, const DeflateSettings& settings = {})
+    {
+        RowCompressor compressor(p.rowBytes(), p.channels * (p.bitDepth / 8), p.width, p.height, settings,
+                                 p.bitDepth == 16 && std::endian::native == std::endian::little, rowsPerPiece,
+                                 piecesPerGroup, threads);
+        Bytes stream = streamOf(compressor, p, outputs);
         EXPECT_FALSE(compressor.finish()) << "the stream has ended";
         return stream;
     }
@@ -135,29 +143,38 @@ namespace
         return result;
     }
 
+    // An image's size and pixels, for the tables held against libpng.
+    struct PictureShape
+    {
+        std::uint32_t width, height;
+        int bitDepth;
+        std::uint32_t channels;
+    };
+
+    // The rows `compress` deflates for the picture of shape `c`, inflated,
+    // are libpng's, byte for byte.
+    template <typename Compress>
+    void expectRowsAsLibpng(const PictureShape c, Compress&& compress)
+    {
+        const Picture p = picture(c.width, c.height, c.bitDepth, c.channels);
+        const std::size_t size = (p.rowBytes() + 1) * p.height;
+        const auto reference = inflated(imageData(libpngFile(p)), size);
+        ASSERT_TRUE(reference.has_value());
+        ASSERT_EQ(reference->size(), size);
+        const auto ours = inflated(compress(p), size);
+        ASSERT_TRUE(ours.has_value()) << c.width << "x" << c.height;
+        EXPECT_TRUE(*ours == *reference) << c.width << "x" << c.height << " at " << c.bitDepth << " bits";
+    }
+
     TEST(PNGRowCompressor, FiltersRowsAsLibpngDoes)
     {
-        struct Case
-        {
-            std::uint32_t width, height;
-            int bitDepth;
-            std::uint32_t channels;
-        };
+        using Case = PictureShape;
         // Rows of 16-byte runs with every kind of tail, and pixels of 1, 3,
         // 4, 6 and 8 bytes.
         for (const Case c : {Case{37, 23, 8, 4}, Case{19, 9, 16, 3}, Case{40, 1, 8, 4}, Case{1, 12, 8, 1},
                              Case{1, 1, 16, 4}, Case{64, 16, 8, 1}, Case{33, 12, 16, 4}, Case{21, 8, 8, 3},
                              Case{3, 8, 16, 4}, Case{47, 8, 8, 1}, Case{5, 8, 8, 3}})
-        {
-            const Picture p = picture(c.width, c.height, c.bitDepth, c.channels);
-            const std::size_t size = (p.rowBytes() + 1) * p.height;
-            const auto reference = inflated(imageData(libpngFile(p)), size);
-            ASSERT_TRUE(reference.has_value());
-            ASSERT_EQ(reference->size(), size);
-            const auto ours = inflated(compressed(p, 1000, 1, 1), size);
-            ASSERT_TRUE(ours.has_value()) << c.width << "x" << c.height;
-            EXPECT_EQ(*ours, *reference) << c.width << "x" << c.height << " at " << c.bitDepth << " bits";
-        }
+            expectRowsAsLibpng(c, [](const Picture& p) { return compressed(p, 1000, 1, 1); });
     }
 
     // Rows of zeros that end in noise: the choice of every row rests on its
@@ -200,46 +217,19 @@ namespace
     {
         RowCompressor compressor(p.rowBytes(), p.channels * (p.bitDepth / 8), p.width, p.height, {},
                                  p.bitDepth == 16 && std::endian::native == std::endian::little);
-        Bytes stream;
-        const auto take = [&] {
-            const auto bytes = compressor.output();
-            stream.insert(stream.end(), bytes.begin(), bytes.end());
-            compressor.clearOutput();
-        };
-        for (std::uint32_t y = 0; y < p.height; ++y)
-        {
-            EXPECT_TRUE(compressor.addRow(p.row(y)));
-            take();
-        }
-        EXPECT_TRUE(compressor.finish());
-        take();
-        return stream;
+        return streamOf(compressor, p);
     }
 
     // Images of 8 MiB and more, whose rows' block takes huge pages where
     // the system gives them: the rows deflated are libpng's, byte for byte.
     TEST(PNGRowCompressor, APageSizedImageFiltersItsRowsAsLibpngDoes)
     {
-        struct Case
-        {
-            std::uint32_t width, height;
-            int bitDepth;
-            std::uint32_t channels;
-        };
+        using Case = PictureShape;
         // Odd widths, pixels of 1, 4, 6 and 8 bytes, and a column one pixel
         // wide (None and Up alone).
         for (const Case c : {Case{1031, 2050, 8, 4}, Case{1531, 1000, 16, 3}, Case{8191, 1100, 8, 1},
                              Case{1, 1000000, 16, 4}})
-        {
-            const Picture p = picture(c.width, c.height, c.bitDepth, c.channels);
-            const std::size_t size = (p.rowBytes() + 1) * p.height;
-            const auto reference = inflated(imageData(libpngFile(p)), size);
-            ASSERT_TRUE(reference.has_value());
-            ASSERT_EQ(reference->size(), size);
-            const auto ours = inflated(compressedAsEncoded(p), size);
-            ASSERT_TRUE(ours.has_value()) << c.width << "x" << c.height;
-            EXPECT_TRUE(*ours == *reference) << c.width << "x" << c.height << " at " << c.bitDepth << " bits";
-        }
+            expectRowsAsLibpng(c, [](const Picture& p) { return compressedAsEncoded(p); });
     }
 
     TEST(PNGRowCompressor, EveryPieceLayoutIsOneStreamOfTheSameRows)
