@@ -65,7 +65,7 @@ TEST(BezierPathFill, RunsHoldTheTexelRepeatedAndNothingElse) {
                 for (std::size_t skew = 0; skew < 32; ++skew) {
                     std::byte* out = memory.data() + aligned + margin + skew;
                     fillTexels(out, texel, n);
-                    bool same = std::memcmp(out, expected.data(), total) == 0;
+                    bool same = total == 0 || std::memcmp(out, expected.data(), total) == 0;
                     for (std::size_t i = 0; i < margin; ++i)
                         same = same && out[-1 - static_cast<std::ptrdiff_t>(i)] == untouched && out[total + i] == untouched;
                     EXPECT_TRUE(same) << c.name << ", " << c.bytes << " bytes, " << n << " texels, " << skew
