@@ -131,52 +131,35 @@ struct HoverGrowth {
 
 // The four grown hover zones at once, as grownHoverZone makes each, when
 // every operand is finite (else false, with nothing written). The corner
-// zones are written with the same axes (U, V), so they share rows 0 to 2
-// and so do their products; only row 3 follows each corner's origin and
-// pivot.
-[[nodiscard]] bool writeGrownHoverZones(HoverGrowth growth, const std::array<const Matrix4*, 4>& corners,
+// zones are the ones reshape has just written: axes U and V, rows 0 and 1
+// ending in zeros, row 2 the z axis and row 3 each corner's origin with z 0
+// and w 1. So the products share rows 0 to 2, and of row 3 only x and y
+// depend on the corner: with finite operands the z and w terms of the
+// general product are exactly +0 and 1.
+[[nodiscard]] bool writeGrownHoverZones(HoverGrowth growth, Point U, Point V, const std::array<Point, 4>& origins,
                                         const std::array<SelectionGeometry::SelectionHoverZone*, 4>& hovers) noexcept {
     // The pivot of each corner in cornerHandles order (see grownHoverZone).
     constexpr std::array<std::array<double, 2>, 4> pivots{{{1.0, 1.0}, {0.0, 1.0}, {0.0, 0.0}, {1.0, 0.0}}};
     const double gx = growth.gx, gy = growth.gy;
-    if (!std::isfinite(gx) || !std::isfinite(gy)) {
+    if (!std::isfinite(gx) || !std::isfinite(gy) || !std::isfinite(U[0]) || !std::isfinite(U[1]) ||
+        !std::isfinite(V[0]) || !std::isfinite(V[1])) {
         return false;
     }
-    const Matrix4& first = *corners[0];
-    for (std::size_t i = 0; i < 12; ++i) {
-        if (!std::isfinite(first.elements[i])) {
+    for (const Point& origin : origins) {
+        if (!std::isfinite(origin[0]) || !std::isfinite(origin[1])) {
             return false;
         }
     }
-    for (const Matrix4* z : corners) {
-        for (std::size_t i = 12; i < 16; ++i) {
-            if (!std::isfinite(z->elements[i])) {
-                return false;
-            }
-        }
-    }
-    std::array<double, 12> rows;
-    for (std::size_t j = 0; j < 4; ++j) {
-        rows[j] = gx * first(0, j) + 0.0;
-        rows[4 + j] = gy * first(1, j) + 0.0;
-        rows[8 + j] = first(2, j) + 0.0;
-    }
+    // Finite growths give finite offsets (|1 - g| stays within the range),
+    // so no offset needs the check the general product makes.
+    const double r0 = gx * U[0] + 0.0, r1 = gx * U[1] + 0.0;
+    const double r4 = gy * V[0] + 0.0, r5 = gy * V[1] + 0.0;
     for (std::size_t i = 0; i < 4; ++i) {
         const double tx = pivots[i][0] * (1.0 - gx);
         const double ty = pivots[i][1] * (1.0 - gy);
-        if (!std::isfinite(tx) || !std::isfinite(ty)) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < 4; ++i) {
-        const double tx = pivots[i][0] * (1.0 - gx);
-        const double ty = pivots[i][1] * (1.0 - gy);
-        const Matrix4& z = *corners[i];
-        double* const e = hovers[i]->matrix.elements;
-        std::copy(rows.begin(), rows.end(), e);
-        for (std::size_t j = 0; j < 4; ++j) {
-            e[12 + j] = z(3, j) + std::fma(ty, z(1, j), tx * z(0, j) + 0.0);
-        }
+        writeZone(hovers[i]->matrix, Point{{origins[i][0] + std::fma(ty, V[0], tx * U[0] + 0.0),
+                                            origins[i][1] + std::fma(ty, V[1], tx * U[1] + 0.0)}},
+                  Point{{r0, r1}}, Point{{r4, r5}});
     }
     return true;
 }
@@ -215,13 +198,28 @@ void SelectionGeometry::reshape(const Matrix4& m) {
     const Point b = axis(m, 1);
     const Point t = axis(m, 3);
     const double s = handleSize;
-    const Matrix4 n = Graphics::Utility::makeInvertibleMatrix(m);
-    const Point uHat = unitOrZero(axis(n, 0));
-    const Point vHat = unitOrZero(axis(n, 1));
+    // The unit axes of makeInvertibleMatrix(m), which keeps both axes of a
+    // frame without a degenerate one: each axis's length then serves both
+    // its unit vector and its edge.
+    Point uHat, vHat, A, B;
+    if (const bool degenerate = (isApproximatelyZero(a[0]) && isApproximatelyZero(a[1])) ||
+                                (isApproximatelyZero(b[0]) && isApproximatelyZero(b[1]));
+        !degenerate) {
+        const double la = length(a);
+        const double lb = length(b);
+        uHat = isApproximatelyZero(la) ? Point{} : (1.0 / la) * a;
+        vHat = isApproximatelyZero(lb) ? Point{} : (1.0 / lb) * b;
+        A = la * uHat;
+        B = lb * vHat;
+    } else {
+        const Matrix4 n = Graphics::Utility::makeInvertibleMatrix(m);
+        uHat = unitOrZero(axis(n, 0));
+        vHat = unitOrZero(axis(n, 1));
+        A = length(a) * uHat;
+        B = length(b) * vHat;
+    }
     const Point U = s * uHat;
     const Point V = s * vHat;
-    const Point A = length(a) * uHat;
-    const Point B = length(b) * vHat;
 
     // The zone of every handle, found in one walk of the map when it holds
     // every handle already (a selection reshaped again), or made in handle
@@ -248,10 +246,10 @@ void SelectionGeometry::reshape(const Matrix4& m) {
     writeZone(slots[number(SelectionHandle::Edge1)]->matrix, t + a, U, B);
     writeZone(slots[number(SelectionHandle::Edge2)]->matrix, t + b, A, V);
     writeZone(slots[number(SelectionHandle::Edge3)]->matrix, t - U, U, B);
-    writeZone(slots[number(SelectionHandle::Corner0)]->matrix, t - U - V, U, V);
-    writeZone(slots[number(SelectionHandle::Corner1)]->matrix, t + a - V, U, V);
-    writeZone(slots[number(SelectionHandle::Corner2)]->matrix, t + a + b, U, V);
-    writeZone(slots[number(SelectionHandle::Corner3)]->matrix, t + b - U, U, V);
+    const std::array<Point, 4> cornerOrigins{t - U - V, t + a - V, t + a + b, t + b - U};
+    for (std::size_t i = 0; i < 4; ++i) {
+        writeZone(slots[number(Detail::cornerHandles[i])]->matrix, cornerOrigins[i], U, V);
+    }
     writeZone(slots[number(SelectionHandle::Shear0)]->matrix, t - U - 2.0 * V, U, V);
     writeZone(slots[number(SelectionHandle::Shear1)]->matrix, t + a - 2.0 * V, U, V);
     writeZone(slots[number(SelectionHandle::Shear2)]->matrix, t + a + U - V, U, V);
@@ -291,7 +289,7 @@ void SelectionGeometry::reshape(const Matrix4& m) {
     for (std::size_t i = 0; i < 4; ++i) {
         corners[i] = &slots[number(Detail::cornerHandles[i])]->matrix;
     }
-    if (!grows || !writeGrownHoverZones(growth, corners, hovers)) {
+    if (!grows || !writeGrownHoverZones(growth, U, V, cornerOrigins, hovers)) {
         for (std::size_t i = 0; i < 4; ++i) {
             const SelectionHandle corner = Detail::cornerHandles[i];
             const Matrix4& z = *corners[i];

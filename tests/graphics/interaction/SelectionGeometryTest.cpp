@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -332,6 +333,98 @@ TEST(SelectionGeometryTest, ReshapeAgreesWithThePerZoneCalls) {
                     EXPECT_EQ(geometry.handleZones.at(handle).isVisible, zone.isVisible) << static_cast<int>(handle);
                     EXPECT_EQ(geometry.handleZones.at(handle).isHittable, zone.isHittable) << static_cast<int>(handle);
                 }
+            }
+        }
+    }
+}
+
+// Every handle zone a reshape makes is the one the invertible frame gives:
+// unit axes from makeInvertibleMatrix, handle squares of the handle size
+// along them and edge strips as long as the frame's own axes, to the bit,
+// for frames with both axes, with one or both degenerate, mirrored, sheared,
+// tiny, huge and not finite.
+TEST(SelectionGeometryTest, ReshapeZonesFollowTheInvertibleFrame) {
+    using TarvoCore::Graphics::Utility::makeInvertibleMatrix;
+    const auto bits = [](const Matrix4& m) {
+        std::array<std::uint64_t, 16> out{};
+        for (std::size_t i = 0; i < 16; ++i) {
+            out[i] = std::bit_cast<std::uint64_t>(m.elements[i]);
+        }
+        return out;
+    };
+    const auto with = [](Matrix4 m, double xy, double yx) {
+        m(0, 1) = xy;
+        m(1, 0) = yx;
+        return m;
+    };
+    const auto add = [](Point p, Point q) { return Point{{p[0] + q[0], p[1] + q[1]}}; };
+    const auto sub = [](Point p, Point q) { return Point{{p[0] - q[0], p[1] - q[1]}}; };
+    const auto times = [](double s, Point p) { return Point{{s * p[0], s * p[1]}}; };
+    const auto unit = [&](Point p) {
+        const double l = std::hypot(p[0], p[1]);
+        return Detail::isApproximatelyZero(l) ? Point{} : times(1.0 / l, p);
+    };
+    const auto zone = [](Point origin, Point x, Point y) {
+        Matrix4 m = Matrix4::identity();
+        m(0, 0) = x[0];
+        m(0, 1) = x[1];
+        m(1, 0) = y[0];
+        m(1, 1) = y[1];
+        m(3, 0) = origin[0];
+        m(3, 1) = origin[1];
+        return m;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Matrix4 frames[] = {frame(),
+                              with(frame(30.0, 70.0), 12.5, -4.0),
+                              frame(-40.0, -25.0),
+                              frame(80.0, 0.0),
+                              frame(0.0, 35.0),
+                              frame(0.0, 0.0),
+                              with(frame(1e-17, 3.0), 1e-17, 7.0),
+                              with(frame(2e-16, 2e-16), 3e-16, -1e-16),
+                              with(frame(1e-300, 1e-300), 1e-300, 0.0),
+                              with(frame(1e308, 1e308), 1e308, -1e308),
+                              frame(inf, 4.0),
+                              with(frame(3.0, 4.0), nan, 0.0)};
+    for (const double size : {20.0, 0.0, 7.25}) {
+        SelectionGeometry geometry;
+        geometry.handleSize = size;
+        for (std::size_t i = 0; i < std::size(frames); ++i) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " frame " << i);
+            const Matrix4& m = frames[i];
+            geometry.reshape(m);
+            const Matrix4 n = makeInvertibleMatrix(m);
+            const Point a{{m(0, 0), m(0, 1)}};
+            const Point b{{m(1, 0), m(1, 1)}};
+            const Point t{{m(3, 0), m(3, 1)}};
+            const Point uHat = unit(Point{{n(0, 0), n(0, 1)}});
+            const Point vHat = unit(Point{{n(1, 0), n(1, 1)}});
+            const Point U = times(size, uHat);
+            const Point V = times(size, vHat);
+            const Point A = times(std::hypot(a[0], a[1]), uHat);
+            const Point B = times(std::hypot(b[0], b[1]), vHat);
+            struct Expected {
+                SelectionHandle handle;
+                Matrix4 matrix;
+            };
+            const Expected expected[] = {
+                {SelectionHandle::Frame, m},
+                {SelectionHandle::Edge0, zone(sub(t, V), A, V)},
+                {SelectionHandle::Edge1, zone(add(t, a), U, B)},
+                {SelectionHandle::Edge2, zone(add(t, b), A, V)},
+                {SelectionHandle::Edge3, zone(sub(t, U), U, B)},
+                {SelectionHandle::Corner0, zone(sub(sub(t, U), V), U, V)},
+                {SelectionHandle::Corner1, zone(sub(add(t, a), V), U, V)},
+                {SelectionHandle::Corner2, zone(add(add(t, a), b), U, V)},
+                {SelectionHandle::Corner3, zone(sub(add(t, b), U), U, V)},
+                {SelectionHandle::Shear3, zone(add(add(add(t, a), b), U), U, V)},
+                {SelectionHandle::Rotate0, zone(sub(sub(t, times(2.0, U)), times(2.0, V)), U, V)},
+            };
+            for (const Expected& e : expected) {
+                ASSERT_NE(geometry.zone(e.handle), nullptr);
+                EXPECT_EQ(bits(geometry.zone(e.handle)->matrix), bits(e.matrix)) << static_cast<int>(e.handle);
             }
         }
     }
