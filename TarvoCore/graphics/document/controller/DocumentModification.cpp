@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace TarvoCore::Graphics::Document {
 
@@ -61,6 +62,52 @@ template <typename Backend>
     }
     return layer->key;
 }
+
+// The nodes from the root to the node at the path, as NodeTree::sequenceAt
+// finds them, written into `sequence` (emptied when the path is empty or
+// does not resolve).
+template <typename Backend>
+void sequenceInto(Nodes::NodeList<Nodes::Node<Backend>>& roots, const IndexPath& path,
+                  std::vector<Nodes::Node<Backend>*>& sequence) {
+    sequence.clear();
+    sequence.reserve(path.size());
+    Nodes::NodeList<Nodes::Node<Backend>>* level = &roots;
+    for (const std::size_t index : path) {
+        if (index >= level->size()) {
+            sequence.clear();
+            return;
+        }
+        Nodes::Node<Backend>& node = (*level)[index];
+        sequence.push_back(&node);
+        level = &node.children;
+    }
+}
+
+// The storage of a node sequence, kept one a thread between edits so that
+// the edits of a drag allocate none. An edit takes it for its length and
+// gives it back; an edit that starts while another holds it (from a
+// handler) uses storage of its own.
+template <typename Backend>
+class HeldSequence {
+public:
+    HeldSequence() noexcept : sequence(std::exchange(spare(), {})) {}
+    HeldSequence(const HeldSequence&) = delete;
+    HeldSequence& operator=(const HeldSequence&) = delete;
+    ~HeldSequence() {
+        if (spare().capacity() < sequence.capacity()) {
+            sequence.clear();
+            spare() = std::move(sequence);
+        }
+    }
+
+    std::vector<Nodes::Node<Backend>*> sequence;
+
+private:
+    [[nodiscard]] static std::vector<Nodes::Node<Backend>*>& spare() noexcept {
+        thread_local std::vector<Nodes::Node<Backend>*> kept;
+        return kept;
+    }
+};
 
 // Nodes cannot be rebuilt without both; refusing before anything changes
 // keeps the document and its nodes in step.
@@ -114,7 +161,9 @@ void DocumentController<Backend>::modifyPageLayerAt(const IndexPath& path, const
     // The path's nodes are found once, for both change records, the edit and
     // the rebinding: nodes never move while listed, and the edit changes the
     // layer, not the node lists.
-    const typename Tree::Sequence sequence = pageTree.sequenceAt(path);
+    HeldSequence<Backend> held;
+    typename Tree::Sequence& sequence = held.sequence;
+    sequenceInto<Backend>(pageTree.roots, path, sequence);
     if (sequence.empty()) {
         return;
     }

@@ -610,6 +610,58 @@ TEST_F(OneWalkFixture, NodeEditsAgreeWithThePlainPathOverSequencesOfEdits) {
     }
 }
 
+// An edit whose function makes edits of its own through the controller (as
+// a handler may) agrees with the plain path: each level keeps its own nodes,
+// whatever the nested edits walk, for shallower, deeper, sibling and
+// missing paths and a nested edit of the very layer being edited.
+TEST_F(OneWalkFixture, NestedNodeEditsAgreeWithThePlainPath) {
+    struct Case {
+        const char* name;
+        IndexPath outer;
+        std::vector<IndexPath> nested;
+    };
+    const std::vector<Case> cases = {
+        {"a shallower and a deeper layer inside a deep edit", {0, 0, 0, 1}, {{0, 1}, {0, 2, 0}}},
+        {"a deeper layer inside a shallow edit", {0, 1}, {{0, 0, 0, 0}, {0, 0, 0, 1}}},
+        {"a missing path and a sibling", {0, 2, 0}, {{0, 7, 3}, {0, 0, 0}}},
+        {"the layer itself", {0, 0, 0, 0}, {{0, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::uint64_t key = 500;
+        // The same values and keys on both sides.
+        const auto edit = [&key](Node& node, double value) {
+            Data::PageLayer* layer = node.layer<Data::PageLayer>();
+            layer->transform.scale.x = Data::ExpressionValue{.key = Hash::Key{++key}, .value = value};
+            layer->transform.translate.y = Data::ExpressionValue{.key = Hash::Key{++key}, .value = -value};
+            return true;
+        };
+        for (int side = 0; side < 2; ++side) {
+            Controller& target = side == 0 ? controller : twin;
+            key = 500;
+            const auto modify = [&](const IndexPath& path, const Controller::NodeFunction& function) {
+                if (side == 0) {
+                    target.modifyPageLayerAt(path, function);
+                } else {
+                    plainModifyPageLayerAt(target, path, function);
+                }
+            };
+            modify(c.outer, Controller::NodeFunction([&](Node*, Node& node) {
+                       double value = 3.0;
+                       for (const IndexPath& path : c.nested) {
+                           modify(path, Controller::NodeFunction([&](Node*, Node& inner) { return edit(inner, value++); }));
+                       }
+                       return edit(node, 11.0);
+                   }));
+        }
+        ASSERT_EQ(observed(controller, 0), observed(twin, 1)) << c.name;
+        const auto saved = [](const Controller& c) {
+            return TarvoCore::Action::File::Tarvo::Serialiser::SaveData(std::cref(c.document), {});
+        };
+        ASSERT_EQ(saved(controller), saved(twin)) << c.name;
+    }
+}
+
 // The model-matrix edits agree with the plain path too, keys aside (each
 // side's written values take keys of their own).
 TEST_F(OneWalkFixture, DeltaStepsAgreeWithThePlainPath) {
