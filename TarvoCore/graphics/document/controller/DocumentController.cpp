@@ -924,9 +924,9 @@ void DocumentController<Backend>::insertMaterialAt(const IndexPath& path, Data::
     const auto renderContext = context.tryLock();
     const auto solvers = solverController.tryLock();
     if (index <= materialTree.roots.size() && renderContext && solvers) {
-        materialTree.roots.insert(materialTree.roots.begin() + static_cast<std::ptrdiff_t>(index),
-                                  Node(*renderContext, *solvers, materialTree.attachmentAllocator, inserted, false,
-                                       Matrix::identity()));
+        // Built in its slot: no node is made only to be moved there.
+        materialTree.roots.emplace(materialTree.roots.begin() + static_cast<std::ptrdiff_t>(index), *renderContext,
+                                   *solvers, materialTree.attachmentAllocator, inserted, false, Matrix::identity());
     }
     dependencyIndex.addMaterial(inserted);
     keyIndex.noteMaterialAt(document, index);
@@ -949,9 +949,8 @@ void DocumentController<Backend>::insertMaterialLayerAt(const IndexPath& path, D
     if (path[0] < materialTree.roots.size() && renderContext && solvers) {
         Node& parent = materialTree.roots[path[0]];
         if (path[1] <= parent.children.size()) {
-            parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(path[1]),
-                                   Node(*renderContext, *solvers, materialTree.attachmentAllocator, inserted, false,
-                                        parent.modelMatrix));
+            parent.children.emplace(parent.children.begin() + static_cast<std::ptrdiff_t>(path[1]), *renderContext,
+                                    *solvers, materialTree.attachmentAllocator, inserted, false, parent.modelMatrix);
             parent.adoptChild(path[1]);
             // The sequence is the root and its new child: no walk needed.
             reshapeAlongSequenceToNewNode(materialTree, typename Tree::Sequence{&parent, &parent.children[path[1]]});
@@ -1008,9 +1007,10 @@ void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data:
     const auto renderContext = context.tryLock();
     const auto solvers = solverController.tryLock();
     if (parent != nullptr && index <= parent->children.size() && renderContext && solvers) {
-        parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(index),
-                                Node(*renderContext, *solvers, pageTree.attachmentAllocator, inserted, shown,
-                                     parent->modelMatrix));
+        // Built in its slot, so that the node its attachment is made for
+        // is the one that stays.
+        parent->children.emplace(parent->children.begin() + static_cast<std::ptrdiff_t>(index), *renderContext,
+                                 *solvers, pageTree.attachmentAllocator, inserted, shown, parent->modelMatrix);
         parent->adoptChild(index);
         sequence.push_back(&parent->children[index]);
         pageTree.recordChange(sequence);
