@@ -1,5 +1,7 @@
 #include "TarvoCore/data/Document.hpp"
 
+#include "TarvoCore/data/DocumentInsertable.hpp"
+
 namespace TarvoCore::Data {
 
 namespace {
@@ -10,11 +12,12 @@ auto* pageAt(D& document, std::size_t index) noexcept {
     return index < document.pageList.size() ? document.pageList[index].get() : nullptr;
 }
 
-// Walks the indices after the first from the page down; null on any miss.
-PageLayer* walkLayers(const Page& page, const IndexPath& path) noexcept {
+// Walks the indices after the first and before entry `end` from the page
+// down; null on any miss, and when there is nothing to walk.
+PageLayer* walkLayersTo(const Page& page, const IndexPath& path, std::size_t end) noexcept {
     const Array<Memory::ClonePtr<PageLayer>>* list = &page.layerList;
     PageLayer* layer = nullptr;
-    for (std::size_t level = 1; level < path.size(); ++level) {
+    for (std::size_t level = 1; level < end; ++level) {
         const std::size_t index = path[level];
         if (index >= list->size()) {
             return nullptr;
@@ -26,6 +29,11 @@ PageLayer* walkLayers(const Page& page, const IndexPath& path) noexcept {
         list = &layer->layerList;
     }
     return layer;
+}
+
+// Walks the indices after the first from the page down; null on any miss.
+PageLayer* walkLayers(const Page& page, const IndexPath& path) noexcept {
+    return walkLayersTo(page, path, path.size());
 }
 
 bool findLayer(const Array<Memory::ClonePtr<PageLayer>>& list, Hash::Key key, IndexPath& path) {
@@ -98,39 +106,46 @@ PageLayerSequence Document::pageLayerSequenceAt(const IndexPath& path) const {
     return sequence;
 }
 
-IndexPath Document::insertablePageLayerPathAt(const IndexPath& path) const {
+bool isInsertablePageLayerPath(const Document& document, const IndexPath& path) noexcept {
     switch (path.size()) {
     case 0:
-        return {};
+        return false;
     case 1:
-        return path[0] <= pageList.size() ? path : IndexPath{};
+        return path[0] <= document.pageList.size();
     case 2: {
-        const Page* page = pageAt(*this, path[0]);
-        return page != nullptr && path[1] <= page->layerList.size() ? path : IndexPath{};
+        const Page* page = pageAt(document, path[0]);
+        return page != nullptr && path[1] <= page->layerList.size();
     }
     default: {
-        const IndexPath parentPath(path.begin(), path.end() - 1);
-        const PageLayer* parent = pageLayerAt(parentPath);
-        if (parent == nullptr || isInclude(parent->content) || path.back() > parent->layerList.size()) {
-            return {};
-        }
-        return path;
+        // The parent is walked to on the path itself, not on a copy without
+        // its last index.
+        const Page* page = pageAt(document, path[0]);
+        const PageLayer* parent = page != nullptr ? walkLayersTo(*page, path, path.size() - 1) : nullptr;
+        return parent != nullptr && !isInclude(parent->content) && path.back() <= parent->layerList.size();
     }
     }
 }
 
-IndexPath Document::insertableMaterialLayerPathAt(const IndexPath& path) const {
+bool isInsertableMaterialLayerPath(const Document& document, const IndexPath& path) noexcept {
     if (path.size() == 1) {
-        return path[0] <= materialList.size() ? path : IndexPath{};
+        return path[0] <= document.materialList.size();
     }
     if (path.size() == 2) {
-        if (path[0] >= materialList.size()) {
-            return {};
+        if (path[0] >= document.materialList.size()) {
+            return false;
         }
-        const Material* material = materialList[path[0]].get();
-        return material != nullptr && path[1] <= material->layerList.size() ? path : IndexPath{};
+        const Material* material = document.materialList[path[0]].get();
+        return material != nullptr && path[1] <= material->layerList.size();
     }
-    return {};
+    return false;
+}
+
+IndexPath Document::insertablePageLayerPathAt(const IndexPath& path) const {
+    return isInsertablePageLayerPath(*this, path) ? path : IndexPath{};
+}
+
+IndexPath Document::insertableMaterialLayerPathAt(const IndexPath& path) const {
+    return isInsertableMaterialLayerPath(*this, path) ? path : IndexPath{};
 }
 
 IndexPath Document::indexPathOf(const PageLayer& layer, std::size_t pageIndex) const {

@@ -1,4 +1,5 @@
 #include "TarvoCore/data/Document.hpp"
+#include "TarvoCore/data/DocumentInsertable.hpp"
 
 #include "ModelText.hpp"
 
@@ -147,10 +148,14 @@ TEST(DocumentTest, InsertablePageLayerPathsAppendAtMostAndNeverBelowIncludes) {
         {{0, 1, 0}, false},   // under the image include
         {{0, 2, 0}, false},   // under the document include
         {{0, 5, 0}, false},   // no parent
+        {{0, 0, 5, 0}, false}, // no parent, one level further down
+        {{0, 0, 1, 0, 1}, false},
     };
     for (const Case& c : cases) {
         const IndexPath result = document.insertablePageLayerPathAt(c.path);
         EXPECT_EQ(result, c.insertable ? c.path : IndexPath{}) << ::testing::PrintToString(c.path);
+        // The check without the copy answers alike.
+        EXPECT_EQ(isInsertablePageLayerPath(document, c.path), c.insertable) << ::testing::PrintToString(c.path);
     }
 }
 
@@ -167,6 +172,7 @@ TEST(DocumentTest, InsertableMaterialLayerPathsTakeOneOrTwoIndices) {
     for (const Case& c : cases) {
         EXPECT_EQ(document.insertableMaterialLayerPathAt(c.path), c.insertable ? c.path : IndexPath{})
             << ::testing::PrintToString(c.path);
+        EXPECT_EQ(isInsertableMaterialLayerPath(document, c.path), c.insertable) << ::testing::PrintToString(c.path);
     }
 }
 

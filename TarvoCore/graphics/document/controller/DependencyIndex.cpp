@@ -19,8 +19,19 @@ struct UsesWalk {
     Uses& uses;
     Action::Detail::NameSearchVisitor names{};
 
-    void operator()(const Data::ExpressionVariant& expression) { names(expression); }
-    void operator()(const Data::ColorVariant& color) { names(color); }
+    // A plain value or colour names nothing: the name scan is asked only
+    // about the others (an equation, a named colour), which spares a layer
+    // of literal values a call per member.
+    void operator()(const Data::ExpressionVariant& expression) {
+        if (!std::holds_alternative<Data::ExpressionValue>(expression)) {
+            names(expression);
+        }
+    }
+    void operator()(const Data::ColorVariant& color) {
+        if (!std::holds_alternative<Data::Color>(color)) {
+            names(color);
+        }
+    }
     void operator()(const Data::PageVectorGroup& group) { uses.material = group.materialKey; }
     void operator()(const Data::PageTarvoInclude& include) { uses.include = include.path; }
     void operator()(const Data::PageImageInclude& include) { uses.include = include.path; }

@@ -1,5 +1,6 @@
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
+#include "TarvoCore/data/DocumentInsertable.hpp"
 #include "TarvoCore/data/ScaledPaddings.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/geometry/IndexPathAdjustment.hpp"
@@ -911,7 +912,7 @@ void DocumentController<Backend>::reshapeDrawablesAlongPathsAt(const IndexPathLi
 
 template <typename Backend>
 void DocumentController<Backend>::insertMaterialAt(const IndexPath& path, Data::Material&& material) {
-    if (path.size() != 1 || document.insertableMaterialLayerPathAt(path).empty()) {
+    if (path.size() != 1 || !Data::isInsertableMaterialLayerPath(document, path)) {
         return;
     }
     const std::size_t index = path[0];
@@ -923,9 +924,9 @@ void DocumentController<Backend>::insertMaterialAt(const IndexPath& path, Data::
     const auto renderContext = context.tryLock();
     const auto solvers = solverController.tryLock();
     if (index <= materialTree.roots.size() && renderContext && solvers) {
-        materialTree.roots.insert(materialTree.roots.begin() + static_cast<std::ptrdiff_t>(index),
-                                  Node(*renderContext, *solvers, materialTree.attachmentAllocator, inserted, false,
-                                       Matrix::identity()));
+        // Built in its slot: no node is made only to be moved there.
+        materialTree.roots.emplace(materialTree.roots.begin() + static_cast<std::ptrdiff_t>(index), *renderContext,
+                                   *solvers, materialTree.attachmentAllocator, inserted, false, Matrix::identity());
     }
     dependencyIndex.addMaterial(inserted);
     keyIndex.noteMaterialAt(document, index);
@@ -935,7 +936,7 @@ void DocumentController<Backend>::insertMaterialAt(const IndexPath& path, Data::
 template <typename Backend>
 void DocumentController<Backend>::insertMaterialLayerAt(const IndexPath& path, Data::MaterialLayer&& layer) {
     if (path.size() != 2 || path[0] >= document.materialList.size() ||
-        document.insertableMaterialLayerPathAt(path).empty()) {
+        !Data::isInsertableMaterialLayerPath(document, path)) {
         return;
     }
     Data::Material& material = *document.materialList[path[0]];
@@ -948,9 +949,8 @@ void DocumentController<Backend>::insertMaterialLayerAt(const IndexPath& path, D
     if (path[0] < materialTree.roots.size() && renderContext && solvers) {
         Node& parent = materialTree.roots[path[0]];
         if (path[1] <= parent.children.size()) {
-            parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(path[1]),
-                                   Node(*renderContext, *solvers, materialTree.attachmentAllocator, inserted, false,
-                                        parent.modelMatrix));
+            parent.children.emplace(parent.children.begin() + static_cast<std::ptrdiff_t>(path[1]), *renderContext,
+                                    *solvers, materialTree.attachmentAllocator, inserted, false, parent.modelMatrix);
             parent.adoptChild(path[1]);
             // The sequence is the root and its new child: no walk needed.
             reshapeAlongSequenceToNewNode(materialTree, typename Tree::Sequence{&parent, &parent.children[path[1]]});
@@ -972,16 +972,18 @@ void DocumentController<Backend>::insertMaterialLayerAt(const IndexPath& path, D
 
 template <typename Backend>
 void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data::PageLayer&& layer) {
-    if (path.size() < 2 || document.insertablePageLayerPathAt(path).empty()) {
+    if (path.size() < 2 || !Data::isInsertablePageLayerPath(document, path)) {
         return;
     }
-    const IndexPath parentPath(path.begin(), path.end() - 1);
-    // The owner of the list, found once: its key is the new layer's parent
-    // key in the dependency index.
-    Data::Page* page = path.size() == 2 ? document.pageList[path[0]].get() : nullptr;
-    Data::PageLayer* owner = page == nullptr ? document.pageLayerAt(parentPath) : nullptr;
-    const Hash::Key parentKey = page != nullptr ? page->key : owner->key;
-    auto& siblings = page != nullptr ? page->layerList : owner->layerList;
+    // The owner of the list, found once by a walk on the path itself: its
+    // key is the new layer's parent key in the dependency index.
+    Data::Page& page = *document.pageList[path[0]];
+    Data::PageLayer* owner = nullptr;
+    for (std::size_t level = 1; level + 1 < path.size(); ++level) {
+        owner = (owner == nullptr ? page.layerList : owner->layerList)[path[level]].get();
+    }
+    const Hash::Key parentKey = owner == nullptr ? page.key : owner->key;
+    auto& siblings = owner == nullptr ? page.layerList : owner->layerList;
     const std::size_t index = path.back();
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index),
                     Foundation::Memory::ClonePtr<Data::PageLayer>::make(std::move(layer)));
@@ -989,17 +991,28 @@ void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data:
 
     const bool shown = isOnShownPage(path);
     ++pageTree.changeCount;
-    Node* parent = pageTree.nodeAt(parentPath);
+    // The nodes down to the parent, walked once: with the new node at the
+    // end they are the sequence of the record and the reshape, as nothing
+    // in between changes a list above it.
+    typename Tree::Sequence sequence;
+    sequence.reserve(path.size());
+    for (auto* level = &pageTree.roots; sequence.size() + 1 < path.size(); level = &sequence.back()->children) {
+        if (path[sequence.size()] >= level->size()) {
+            sequence.clear();
+            break;
+        }
+        sequence.push_back(&(*level)[path[sequence.size()]]);
+    }
+    Node* parent = sequence.empty() ? nullptr : sequence.back();
     const auto renderContext = context.tryLock();
     const auto solvers = solverController.tryLock();
     if (parent != nullptr && index <= parent->children.size() && renderContext && solvers) {
-        parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(index),
-                                Node(*renderContext, *solvers, pageTree.attachmentAllocator, inserted, shown,
-                                     parent->modelMatrix));
+        // Built in its slot, so that the node its attachment is made for
+        // is the one that stays.
+        parent->children.emplace(parent->children.begin() + static_cast<std::ptrdiff_t>(index), *renderContext,
+                                 *solvers, pageTree.attachmentAllocator, inserted, shown, parent->modelMatrix);
         parent->adoptChild(index);
-        // One walk down for the record and the reshape: nothing in between
-        // changes a list.
-        const auto sequence = pageTree.sequenceAt(path);
+        sequence.push_back(&parent->children[index]);
         pageTree.recordChange(sequence);
         reshapeAlongSequenceToNewNode(pageTree, sequence);
     }

@@ -7,6 +7,8 @@
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
+#include "TarvoCore/data/DocumentInsertable.hpp"
+
 #include <string>
 #include <utility>
 
@@ -48,24 +50,24 @@ Locator::IndexPath DocumentController<Backend>::createPageLayerAt(const IndexPat
                                                                   Data::LayerTransform transform,
                                                                   Data::LayerCompositing compositing,
                                                                   Data::PageLayerContentVariant&& content) {
-    IndexPath at = document.insertablePageLayerPathAt(path);
-    if (at.size() < 2) {
+    // An insertable path comes back as it is: it is checked, not copied.
+    if (path.size() < 2 || !Data::isInsertablePageLayerPath(document, path)) {
         return {};
     }
     // Made from its parts, so that no default member is made only to be
     // replaced.
-    insertPageLayerAt(at, Data::PageLayer{.name = std::string(name),
-                                          .transform = std::move(transform),
-                                          .compositing = std::move(compositing),
-                                          .content = std::move(content)});
-    return at;
+    insertPageLayerAt(path, Data::PageLayer{.name = std::string(name),
+                                            .transform = std::move(transform),
+                                            .compositing = std::move(compositing),
+                                            .content = std::move(content)});
+    return path;
 }
 
 template <typename Backend>
 Locator::IndexPath DocumentController<Backend>::createVectorGroupShapePageLayerAt(
     const IndexPath& path, std::string_view name, Data::LayerTransform transform, Data::LayerCompositing compositing,
     Hash::Key materialKey, Data::PageLayerContentVariant&& content) {
-    if (document.insertablePageLayerPathAt(path).size() < 2 || materialKey == Hash::Key{}) {
+    if (path.size() < 2 || !Data::isInsertablePageLayerPath(document, path) || materialKey == Hash::Key{}) {
         return {};
     }
     IndexPath group = createPageLayerAt(path, name, Data::LayerTransform{}, Detail::defaultLayerCompositing(),
@@ -81,7 +83,7 @@ template <typename Backend>
 Locator::IndexPath DocumentController<Backend>::createVectorGroupShapePageLayerAt(
     const IndexPath& path, std::string_view name, Data::LayerTransform transform, Data::LayerCompositing compositing,
     Data::PageLayerContentVariant&& content) {
-    if (document.insertablePageLayerPathAt(path).size() < 2) {
+    if (path.size() < 2 || !Data::isInsertablePageLayerPath(document, path)) {
         return {};
     }
     // Both names before anything changes, so a refusal leaves no material.
@@ -89,14 +91,14 @@ Locator::IndexPath DocumentController<Backend>::createVectorGroupShapePageLayerA
     std::string colorName = createName(settingsController, Settings::CreateName::Color);
 
     const IndexPath materialPath{document.materialList.size()};
-    if (document.insertableMaterialLayerPathAt(materialPath).empty()) {
+    if (!Data::isInsertableMaterialLayerPath(document, materialPath)) {
         return {};
     }
     insertMaterialAt(materialPath, Data::Material{.name = std::move(materialName), .shared = false});
 
     const Data::Color color = settingsController.lock()->create.pickMaterialColor();
     const IndexPath layerPath{materialPath[0], 0};
-    if (!document.insertableMaterialLayerPathAt(layerPath).empty()) {
+    if (Data::isInsertableMaterialLayerPath(document, layerPath)) {
         insertMaterialLayerAt(layerPath,
                               Data::MaterialLayer{.name = std::move(colorName),
                                                   .compositing = Detail::defaultLayerCompositing(),
@@ -157,7 +159,7 @@ typename DocumentController<Backend>::DuplicateResult
 DocumentController<Backend>::duplicatePageLayerAt(const IndexPath& source, const IndexPath& target) {
     DuplicateResult result;
     // The target first: a refused one must not leave material copies behind.
-    if (target.size() < 2 || document.insertablePageLayerPathAt(target).empty()) {
+    if (target.size() < 2 || !Data::isInsertablePageLayerPath(document, target)) {
         return result;
     }
     const Data::PageLayer* original = source.size() < 2 ? nullptr : document.pageLayerAt(source);

@@ -319,11 +319,12 @@ template <typename Backend>
 }
 
 // The texture of a target: the empty handle for None (made), nothing when
-// it cannot be made.
-template <typename Backend>
+// it cannot be made. The label is the node's name, asked for only when a
+// texture is described.
+template <typename Backend, typename Label>
 [[nodiscard]] std::optional<typename Backend::Texture>
 makeNodeTexture(typename Backend::Device const& device, std::uint32_t target, Common::PixelFormat const& format,
-                std::array<std::int32_t, 3> const& size, std::string const& label) {
+                std::array<std::int32_t, 3> const& size, Label const& label) {
     if (target == 0) {
         return typename Backend::Texture();
     }
@@ -331,7 +332,7 @@ makeNodeTexture(typename Backend::Device const& device, std::uint32_t target, Co
         return std::nullopt;
     }
     Common::TextureDescriptor descriptor;
-    descriptor.label = label;
+    descriptor.label = label();
     descriptor.textureType = target == 4 ? Common::TextureType::Cube : Common::TextureType::TwoDimensional;
     descriptor.pixelFormat = format;
     descriptor.size = size;
@@ -378,7 +379,15 @@ void Node<Backend>::initialiseTextures(Context& context) {
     std::optional<typename Backend::Texture> scalar;
     std::optional<typename Backend::Texture> color;
     if (positive) {
-        std::string const label = name();
+        // A node whose targets are None (most shapes) makes no texture, so
+        // its name is not formatted at every change of size.
+        std::optional<std::string> formatted;
+        auto const label = [this, &formatted]() -> std::string const& {
+            if (!formatted) {
+                formatted = name();
+            }
+            return *formatted;
+        };
         scalar = makeNodeTexture<Backend>(context.device,
                                           static_cast<std::uint32_t>(this->compositing.scalarTarget),
                                           context.pixelFormats.format(Renderer::PixelFormatSlot::ResolvedCoverage),

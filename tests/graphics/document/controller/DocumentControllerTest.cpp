@@ -266,10 +266,15 @@ TEST_F(ControllerFixture, InsertedLayersAgreeWithAFreshDocument) {
     const Hash::Key groupKey = group.key;
     controller.insertPageLayerAt({0, 1}, std::move(group));
     controller.insertPageLayerAt({1, 2}, layerOf(Data::PagePointLight{}, "appended"));
-    EXPECT_EQ(signals, (std::vector<std::string>{"pageLayer", "pageLayer"}));
+    // One level down: the new group is the parent.
+    Data::PageLayer nested = layerOf(Data::PageRectangleShape{}, "nested");
+    const Hash::Key nestedKey = nested.key;
+    controller.insertPageLayerAt({0, 1, 1}, std::move(nested));
+    EXPECT_EQ(signals, (std::vector<std::string>{"pageLayer", "pageLayer", "pageLayer"}));
     EXPECT_EQ(controller.guidePageLayerPaths, paths({{0, 1, 0}, {0, 2}}));
     EXPECT_EQ(controller.dependencyIndex.pageLayers.at(controller.document.pageList[0]->key).children.count(groupKey), 1u);
-    EXPECT_EQ(controller.dependencyIndex.pageLayers.at(groupKey).children.size(), 2u);
+    EXPECT_EQ(controller.dependencyIndex.pageLayers.at(groupKey).children.size(), 3u);
+    EXPECT_EQ(controller.dependencyIndex.pageLayers.at(groupKey).children.count(nestedKey), 1u);
 
     Controller fresh;
     wire(fresh);
@@ -280,6 +285,11 @@ TEST_F(ControllerFixture, InsertedLayersAgreeWithAFreshDocument) {
         EXPECT_EQ(controller.*list, fresh.*list);
     }
     EXPECT_EQ(controller.dependencyIndex.pageLayers.size(), fresh.dependencyIndex.pageLayers.size());
+    for (const auto& [key, entry] : fresh.dependencyIndex.pageLayers) {
+        const auto found = controller.dependencyIndex.pageLayers.find(key);
+        ASSERT_NE(found, controller.dependencyIndex.pageLayers.end());
+        EXPECT_EQ(found->second.children, entry.children);
+    }
     EXPECT_EQ(controller.dependencyIndex.pageLayersByMaterial, fresh.dependencyIndex.pageLayersByMaterial);
 }
 

@@ -72,6 +72,7 @@ TEST_F(NodeFixture, FlagsFollowTheKind) {
 
 TEST_F(NodeFixture, TexturesAreKeptWhileTheRasterSizeStays) {
     Data::MaterialLayer fill;
+    fill.name = "Warm fill";
     fill.transform.scale.x = Data::makeExpression(8.0);
     fill.transform.scale.y = Data::makeExpression(4.0);
     Node node = build(fill, true);
@@ -79,7 +80,7 @@ TEST_F(NodeFixture, TexturesAreKeptWhileTheRasterSizeStays) {
     EXPECT_EQ(node.textureSize, (std::array<std::int32_t, 3>{8, 4, 1}));
     ASSERT_TRUE(node.colorTexture);
     EXPECT_FALSE(node.scalarTexture); // target None
-    EXPECT_EQ(node.colorTexture.label(), fill.name);
+    EXPECT_EQ(node.colorTexture.label(), "Warm fill");
     auto const before = node.colorTexture;
     node.reshapeDrawable(*context, *solvers);
     EXPECT_EQ(node.colorTexture, before);
