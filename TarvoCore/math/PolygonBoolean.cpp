@@ -894,7 +894,8 @@ bool Tracer::onLine(std::uint32_t node, std::uint32_t line) const noexcept {
 // (of the pairs joinClusters listed) may split the line there as a vertex
 // does, where it lies within 2 tolerances of the line's edge (splitAtJunctions
 // finds it as the arrangement's edge pass does); no cluster bent such a
-// line, so that it cannot pass the crossing.
+// line near the crossing (see piecesUnmovedNear), so that it cannot pass
+// the crossing.
 bool Tracer::crossingsUnbent() const {
     std::size_t const n = lines_.size();
     std::vector<std::uint8_t> inCluster(nodes_.size(), 0);
@@ -903,7 +904,7 @@ bool Tracer::crossingsUnbent() const {
     }
     for (auto const& [c, line] : closeTo_) {
         std::uint32_t const node = crossings_[c].node;
-        if (node >= n && inCluster[node] == 0 && bend_[line] > 0.0) {
+        if (node >= n && inCluster[node] == 0 && bend_[line] > 0.0 && !piecesUnmovedNear(crossings_[c].point, line)) {
             return false;
         }
     }

@@ -1,5 +1,6 @@
-// The polygon path's test of a node that comes near an edge it does not
-// lie on, as the arrangement's edge pass makes it.
+// The polygon path's tests of a node that comes near an edge it does not
+// lie on: as the arrangement's edge pass makes it, and whether the clusters
+// moved the line's pieces near it at all.
 #include "TarvoCore/math/PolygonTracer.hpp"
 
 namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath {
@@ -40,6 +41,48 @@ bool Tracer::edgePassLeaves(std::uint32_t edge, std::uint32_t node) const {
     }
     auto const [t, distance] = edgeOf(2 * edge).curve.nearest(nodes_[node]);
     return distance > 2.0 * tol_ * (1.0 + 1e-6) && std::isfinite(t);
+}
+
+// The pieces of a line run between its nodes in order along it: its start
+// vertex, its crossings, its end vertex, each first where the sweep found
+// it, then where its cluster lies. A piece whose ends moved by at most m
+// keeps within m of where it was (every point of it is the same blend of
+// its ends as before), and the pieces that junctions cut from it later (at
+// vertices and crossings within 2 tolerances of it, which do not move)
+// within m + 2. Where every moved piece lies farther than m + 4 tolerances
+// from p, and half a tolerance more for the distances' rounding, none of
+// them passed p, and every edge cut from them stays farther than the edge
+// pass's reach (2 tolerances) from it: near p the line is the one the
+// sweep found, and p meets it as it meets a line no cluster bent. A piece
+// of no length or any doubt (a NaN) counts as near.
+bool Tracer::piecesUnmovedNear(Point const& p, std::uint32_t line) const noexcept {
+    Line const& l = lines_[line];
+    double const margin = 4.5 * tol_;
+    auto const clearOf = [&](Point const& a, Point const& aNow, Point const& b, Point const& bNow) {
+        if (a == aNow && b == bNow) {
+            return true;
+        }
+        double const move = std::max(std::hypot(aNow[0] - a[0], aNow[1] - a[1]), std::hypot(bNow[0] - b[0], bNow[1] - b[1]));
+        double const reach = move + margin;
+        Line const piece{a, b, 0, 0, 0};
+        if (outsideReach(p, piece, reach)) {
+            return true;
+        }
+        return squaredDistanceToLine(p, piece) > reach * reach;
+    };
+    Point from = l.p0;
+    Point fromNow = nodes_[startOf(line)];
+    for (Along const& along : alongOf(line)) {
+        Crossing const& k = crossings_[along.crossing];
+        Point const& to = k.point;
+        Point const& toNow = nodes_[k.node];
+        if (!clearOf(from, fromNow, to, toNow)) {
+            return false;
+        }
+        from = to;
+        fromNow = toNow;
+    }
+    return clearOf(from, fromNow, l.p1, nodes_[endOf(line)]);
 }
 
 } // namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath

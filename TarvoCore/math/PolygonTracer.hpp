@@ -305,6 +305,10 @@ private:
     [[nodiscard]] bool onLine(std::uint32_t node, std::uint32_t line) const noexcept;
     void crossingJunctions();
     [[nodiscard]] bool crossingsUnbent() const;
+    // Whether every piece of the line between its nodes that the clusters
+    // moved lies farther from p than its ends moved, and 4.5 tolerances more
+    // (see PolygonBooleanClearance.cpp).
+    [[nodiscard]] bool piecesUnmovedNear(Point const& p, std::uint32_t line) const noexcept;
     // Lists the lines in cells of a grid, for many crossings (see
     // closeLines); leaves the grid unbuilt where it would grow too large.
     void buildGrid();

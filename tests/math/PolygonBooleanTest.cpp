@@ -851,6 +851,45 @@ TEST(PolygonBoolean, CrossingsNearAThirdLineTraceAsTheArrangement) {
     EXPECT_GE(engaged, 150);
 }
 
+// The same crossing near a third line where a cluster along that line
+// bends it: a thin triangle hanging from a vertex 1.5 tolerances above the
+// side, whose two sides cross it 1.5 tolerances below that vertex, so
+// that both crossings join the vertex and the side's pieces next to them
+// bend up to it, a unit right or 0.7 left of the crossing. The
+// pieces of the side near the crossing keep where the sweep found them:
+// the edge pass splits the side at the crossing, or leaves it whole, as it
+// does where nothing bent the side, and the polygon path traces either.
+TEST(PolygonBoolean, CrossingsNearALineBentFarFromThemTraceAsTheArrangement) {
+    double const t = 1.0 / 1024.0;
+    auto const bent = [t](double d, double at) {
+        double const a = 2.0 * std::cos(0.26);
+        double const b = 2.0 * std::sin(0.26);
+        Point const v{at, 1 + d * t + 0.01 * t * (at + 1) / 4 + 1.5 * t};
+        return prepared({{polygon({{-1, 1 + d * t}, {3, 1 + d * t + 0.01 * t}, {3, 2.5}, {-1, 2.5}}),
+                          polygon({v, v + Point{-0.03, -0.3}, v + Point{0.04, -0.3}})},
+                         {polygon({{1 - a, 1 - b}, {1 + a, 1 + b}, {1 + a, 1 - b}, {1 - a, 1 + b}})}},
+                        FillRule::NonZero, t);
+    };
+    struct Row {
+        double d;
+        double at; // where the triangle's top vertex lies
+        std::uint32_t overlaps; // the edges merged
+    };
+    Row const rows[] = {{2.1, 2.0, 0}, {2.45, 2.0, 0}, {-2.2, 2.0, 0}, {1.95, 2.0, 2}, {1.8, 2.0, 2},
+                        {-1.9, 2.0, 2}, {2.3, 0.3, 0}, {1.8, 0.3, 2}, {-1.7, 0.3, 2}};
+    for (Row const& row : rows) {
+        Case const c = bent(row.d, row.at);
+        for (Boolean::Mode const mode :
+             {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
+            Both const both = trace(c, mode);
+            std::string const what =
+                "a crossing " + std::to_string(row.d) + " tolerances from a line bent at " + std::to_string(row.at);
+            expectSame(both, what.c_str());
+            EXPECT_EQ(both.general.stats.overlapCount, row.overlaps) << what;
+        }
+    }
+}
+
 // A thread keeps its tracer between calls. Whatever the last call left in
 // it (a trace refused halfway, a larger or a smaller input), the next
 // traces as a tracer of its own would: each answer here is compared with
