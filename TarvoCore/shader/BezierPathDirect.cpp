@@ -296,9 +296,11 @@ inline void keepCrossings(std::uint32_t taken, const std::int32_t* xAt, const st
         // compiler read the list's end again after each), fields in
         // memory order on this little-endian processor.
         static_assert(std::endian::native == std::endian::little);
-        const std::uint32_t packed = (static_cast<std::uint32_t>(xAt[j]) & 0xFFFFu) |
-                                     static_cast<std::uint32_t>(firsts[j]) << 16 |
-                                     (static_cast<std::uint32_t>(at[j]) & 7u) << 24;
+        const std::uint32_t sampleRow = static_cast<std::uint32_t>(at[j]) & 7u;
+        const std::uint32_t packed =
+            (static_cast<std::uint32_t>(xAt[j]) & 0xFFFFu) |
+            std::uint32_t{SampleCrossing::entryOf(sampleRow, static_cast<std::uint32_t>(firsts[j]))} << 16 |
+            sampleRow << 24;
         crossingRows->row(row).push(std::bit_cast<SampleCrossing>(packed));
     }
 }
@@ -472,9 +474,13 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
         // once.
         const auto keep = [&](const Crossing& at, __m256i r, std::uint32_t lanes)
                               __attribute__((target("avx2"), always_inline)) {
+            // x, the entry (first + 17 j) and j of each lane.
+            const __m256i j = _mm256_and_si256(r, _mm256_set1_epi32(7));
+            static_assert(SampleCrossing::firsts == 17);
+            const __m256i entry = _mm256_add_epi32(at.first, _mm256_add_epi32(_mm256_slli_epi32(j, 4), j));
             const __m256i records = _mm256_or_si256(
-                _mm256_or_si256(_mm256_and_si256(at.x, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(at.first, 16)),
-                _mm256_slli_epi32(_mm256_and_si256(r, _mm256_set1_epi32(7)), 24));
+                _mm256_or_si256(_mm256_and_si256(at.x, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(entry, 16)),
+                _mm256_slli_epi32(j, 24));
             const __m256i rowOf = _mm256_srli_epi32(r, 3);
             const auto lanesOf = [&](std::uint32_t lane) __attribute__((target("avx2"))) {
                 const __m256i row = _mm256_permutevar8x32_epi32(rowOf, _mm256_set1_epi32(static_cast<int>(lane)));
