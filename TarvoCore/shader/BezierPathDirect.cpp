@@ -973,6 +973,26 @@ void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const P
         const std::uint32_t count = run.count;
         if (count == 0)
             return count;
+        // After a whole run, the next run's records, letters and points are
+        // asked for while this one's crossings are found: a run's points
+        // fill a page of memory, at whose end the processor's own fetching
+        // ahead stops.
+        if (count == lineBatch && s + count < d.segmentCount) {
+            const std::uint32_t next = s + count;
+            const std::uint32_t nextEnd = std::min(d.segmentCount, next + lineBatch);
+            const auto* records = reinterpret_cast<const char*>(d.segments + 2 * std::size_t{next});
+            for (std::size_t b = 0; b < 8 * std::size_t{nextEnd - next}; b += 64)
+                __builtin_prefetch(records + b);
+            __builtin_prefetch(d.commands + next);
+            __builtin_prefetch(d.commands + nextEnd - 1);
+            const std::uint64_t point = std::uint64_t{known} + count + 1;
+            if (point < d.vertexCount) {
+                const std::uint64_t pointEnd = std::min<std::uint64_t>(d.vertexCount, point + lineBatch);
+                const auto* points = reinterpret_cast<const char*>(d.vertices + 2 * point);
+                for (std::size_t b = 0; b < 16 * (pointEnd - point); b += 64)
+                    __builtin_prefetch(points + b);
+            }
+        }
         if (!run.near) {
             ends.sound = false; // also not finite
             return count;
