@@ -53,14 +53,23 @@ struct Change {
 
 // A line's crossing of sample row j of a pixel row (the list it is kept
 // in says which) whose samples change in pixel x (those from sample
-// `first` on, bits(), when any) and in pixel x + 1 (the rest of the row,
+// first() on, bits(), when any) and in pixel x + 1 (the rest of the row,
 // when any): those two changes in four bytes instead of two Changes' 48.
+// The first sample and the row are kept as one number as well, the entry
+// of the crossing's words in the sweep's table (first + 17 j, below 136).
 struct SampleCrossing {
+    static constexpr std::uint32_t firsts = 17; // first samples 0 to 16
+    static constexpr std::uint32_t entries = 8 * firsts;
+
     std::uint16_t x;
-    std::uint8_t first; // 0 to 16
+    std::uint8_t entry; // first + firsts j
     std::uint8_t j;
 
-    [[nodiscard]] std::uint32_t bits() const noexcept { return (0xFFFFu << first) & 0xFFFFu; }
+    [[nodiscard]] static constexpr std::uint8_t entryOf(std::uint32_t j, std::uint32_t first) noexcept {
+        return static_cast<std::uint8_t>(first + firsts * j);
+    }
+    [[nodiscard]] std::uint32_t first() const noexcept { return entry - firsts * j; }
+    [[nodiscard]] std::uint32_t bits() const noexcept { return (0xFFFFu << first()) & 0xFFFFu; }
 };
 static_assert(sizeof(SampleCrossing) == 4);
 

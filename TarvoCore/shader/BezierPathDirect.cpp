@@ -296,9 +296,11 @@ inline void keepCrossings(std::uint32_t taken, const std::int32_t* xAt, const st
         // compiler read the list's end again after each), fields in
         // memory order on this little-endian processor.
         static_assert(std::endian::native == std::endian::little);
-        const std::uint32_t packed = (static_cast<std::uint32_t>(xAt[j]) & 0xFFFFu) |
-                                     static_cast<std::uint32_t>(firsts[j]) << 16 |
-                                     (static_cast<std::uint32_t>(at[j]) & 7u) << 24;
+        const std::uint32_t sampleRow = static_cast<std::uint32_t>(at[j]) & 7u;
+        const std::uint32_t packed =
+            (static_cast<std::uint32_t>(xAt[j]) & 0xFFFFu) |
+            std::uint32_t{SampleCrossing::entryOf(sampleRow, static_cast<std::uint32_t>(firsts[j]))} << 16 |
+            sampleRow << 24;
         crossingRows->row(row).push(std::bit_cast<SampleCrossing>(packed));
     }
 }
@@ -472,9 +474,13 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
         // once.
         const auto keep = [&](const Crossing& at, __m256i r, std::uint32_t lanes)
                               __attribute__((target("avx2"), always_inline)) {
+            // x, the entry (first + 17 j) and j of each lane.
+            const __m256i j = _mm256_and_si256(r, _mm256_set1_epi32(7));
+            static_assert(SampleCrossing::firsts == 17);
+            const __m256i entry = _mm256_add_epi32(at.first, _mm256_add_epi32(_mm256_slli_epi32(j, 4), j));
             const __m256i records = _mm256_or_si256(
-                _mm256_or_si256(_mm256_and_si256(at.x, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(at.first, 16)),
-                _mm256_slli_epi32(_mm256_and_si256(r, _mm256_set1_epi32(7)), 24));
+                _mm256_or_si256(_mm256_and_si256(at.x, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(entry, 16)),
+                _mm256_slli_epi32(j, 24));
             const __m256i rowOf = _mm256_srli_epi32(r, 3);
             const auto lanesOf = [&](std::uint32_t lane) __attribute__((target("avx2"))) {
                 const __m256i row = _mm256_permutevar8x32_epi32(rowOf, _mm256_set1_epi32(static_cast<int>(lane)));
@@ -967,6 +973,26 @@ void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const P
         const std::uint32_t count = run.count;
         if (count == 0)
             return count;
+        // After a whole run, the next run's records, letters and points are
+        // asked for while this one's crossings are found: a run's points
+        // fill a page of memory, at whose end the processor's own fetching
+        // ahead stops.
+        if (count == lineBatch && s + count < d.segmentCount) {
+            const std::uint32_t next = s + count;
+            const std::uint32_t nextEnd = std::min(d.segmentCount, next + lineBatch);
+            const auto* records = reinterpret_cast<const char*>(d.segments + 2 * std::size_t{next});
+            for (std::size_t b = 0; b < 8 * std::size_t{nextEnd - next}; b += 64)
+                __builtin_prefetch(records + b);
+            __builtin_prefetch(d.commands + next);
+            __builtin_prefetch(d.commands + nextEnd - 1);
+            const std::uint64_t point = std::uint64_t{known} + count + 1;
+            if (point < d.vertexCount) {
+                const std::uint64_t pointEnd = std::min<std::uint64_t>(d.vertexCount, point + lineBatch);
+                const auto* points = reinterpret_cast<const char*>(d.vertices + 2 * point);
+                for (std::size_t b = 0; b < 16 * (pointEnd - point); b += 64)
+                    __builtin_prefetch(points + b);
+            }
+        }
         if (!run.near) {
             ends.sound = false; // also not finite
             return count;

@@ -60,6 +60,34 @@ __attribute__((target("avx2"))) void repeatPatternAVX2(std::byte* out, const std
     }
     std::memcpy(out + i, pattern, total - i);
 }
+
+// repeatPatternAVX2 with the whole 64-byte lines of the run streamed: the
+// lines from the first boundary past out to the last before the run's end,
+// when that first boundary lies a multiple of the period past out (so do
+// the others: the period divides 64), stored 32 bytes at a time past the
+// caches; the bytes before and after as repeatPatternAVX2 stores them, each
+// part starting a multiple of the period past out.
+__attribute__((target("avx2"))) void streamPatternAVX2(std::byte* out, const std::byte* pattern, std::size_t total,
+                                                       std::uint32_t period) noexcept {
+    const auto start = reinterpret_cast<std::uintptr_t>(out);
+    const std::size_t head = (64u - (start & 63u)) & 63u;
+    const std::size_t lines = total > head ? (total - head) / 64 : 0;
+    if (lines < 2 || head % period != 0) {
+        repeatPatternAVX2(out, pattern, total, period);
+        return;
+    }
+    const __m256i v = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern)));
+    if (head != 0)
+        repeatPatternAVX2(out, pattern, head, period);
+    std::byte* line = out + head;
+    for (std::size_t k = 0; k < lines; ++k, line += 64) {
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(line), v);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(line + 32), v);
+    }
+    const std::size_t done = head + 64 * lines;
+    if (done < total)
+        repeatPatternAVX2(line, pattern, total - done, period);
+}
 #endif
 
 } // namespace
@@ -96,6 +124,22 @@ void fillTexels(std::byte* out, const FillTexel& texel, std::size_t n) noexcept 
     }
     for (std::size_t i = 0; i < n; ++i)
         std::memcpy(out + i * texel.bytes, texel.pattern, texel.bytes);
+}
+
+void streamTexels(std::byte* out, const FillTexel& texel, std::size_t n) noexcept {
+#if defined(__SSE2__)
+    if (texel.repeats && wideFills()) {
+        streamPatternAVX2(out, texel.pattern, n * texel.bytes, texel.bytes);
+        return;
+    }
+#endif
+    fillTexels(out, texel, n);
+}
+
+void finishStreamedTexels() noexcept {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 void allowWideFills(bool allowed) noexcept { wideFillsAllowed.store(allowed, std::memory_order_relaxed); }

@@ -8,6 +8,8 @@
 //
 //   const Detail::FillTexel full(value, 4);
 //   Detail::fillTexels(line + 4 * x, full, n); // n texels from pixel x
+//   Detail::streamTexels(line + 4 * x, full, n); // the same, past the caches
+//   Detail::finishStreamedTexels();
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +29,14 @@ struct FillTexel {
 
 // Copies one texel over n texels from out.
 void fillTexels(std::byte* out, const FillTexel& texel, std::size_t n) noexcept;
+
+// The same bytes as fillTexels, the run's whole 64-byte lines streamed past
+// the caches where the processor allows (never read in first), for targets
+// too large to be in the caches still when they are read. A thread orders
+// its streamed stores before whatever it writes next (the end of its share
+// of a dispatch) with finishStreamedTexels().
+void streamTexels(std::byte* out, const FillTexel& texel, std::size_t n) noexcept;
+void finishStreamedTexels() noexcept;
 
 // Whether fills may use 32-byte stores where the processor runs AVX2 (the
 // default), or only the 16-byte and byte fills: both write the same bytes,

@@ -72,6 +72,7 @@ using Detail::DirectDraw;
 using Detail::DirectEnds;
 using Detail::FillTexel;
 using Detail::fillTexels;
+using Detail::streamTexels;
 using Detail::Mask;
 using Detail::Pixels;
 using Detail::RowCrossings;
@@ -398,25 +399,28 @@ void pieceChanges(const Pixels& q, const float* varyings, const std::array<float
 }
 
 // A crossing's changes as the words of its two pixels' masks (low, high),
-// by its sample row j and first sample (0 to 16): the samples from the
-// first on at the crossing's pixel, the rest at the next.
+// by its entry (its sample row j and first sample, 0 to 16): the samples
+// from the first on at the crossing's pixel, the rest at the next.
 struct alignas(16) CrossingWords {
     std::uint64_t here[2];
     std::uint64_t next[2];
 };
 
+// Room for every byte an entry may hold: those past the last entry change
+// nothing.
 struct CrossingWordTable {
-    CrossingWords entries[8][17];
+    CrossingWords entries[256];
 };
+static_assert(Detail::SampleCrossing::entries <= 256);
 
 [[nodiscard]] constexpr CrossingWordTable makeCrossingWords() noexcept {
     CrossingWordTable t{};
     for (std::uint32_t j = 0; j < 8; ++j)
-        for (std::uint32_t first = 0; first <= 16; ++first) {
+        for (std::uint32_t first = 0; first < Detail::SampleCrossing::firsts; ++first) {
             const std::uint32_t bits = (0xFFFFu << first) & 0xFFFFu;
             const std::uint32_t shift = (j & 3u) * 16u;
             const std::uint32_t word = j < 4 ? 0u : 1u;
-            CrossingWords& w = t.entries[j][first];
+            CrossingWords& w = t.entries[Detail::SampleCrossing::entryOf(j, first)];
             w.here[word] = std::uint64_t{bits} << shift;
             w.next[word] = std::uint64_t{0xFFFFu ^ bits} << shift;
         }
@@ -493,7 +497,7 @@ public:
                 x = c.x;
                 here = next = _mm_setzero_si128();
             }
-            const CrossingWords& w = crossingWords.entries[c.j & 7u][std::min<std::uint32_t>(c.first, 16u)];
+            const CrossingWords& w = crossingWords.entries[c.entry];
             here = _mm_xor_si128(here, _mm_load_si128(reinterpret_cast<const __m128i*>(w.here)));
             next = _mm_xor_si128(next, _mm_load_si128(reinterpret_cast<const __m128i*>(w.next)));
         }
@@ -527,28 +531,6 @@ public:
 #endif
     }
 
-    // The pixels with changes from `from` on, left to right: start gives
-    // the first (or `none`), following each next one. The marks are read
-    // in a register, not changed, until clear().
-    [[nodiscard]] std::uint32_t start(std::uint32_t from) noexcept {
-        word = from >> 6;
-        if (word >= words.size())
-            return none;
-        bits = words[word] & (~std::uint64_t{0} << (from & 63u));
-        return seek();
-    }
-    [[nodiscard]] std::uint32_t following() noexcept {
-        bits &= bits - 1;
-        return seek();
-    }
-
-    // XORs the changes at x, a pixel the walk gave, into mask and empties
-    // them there.
-    void take(std::uint32_t x, Mask& mask) noexcept {
-        mask ^= masks[x];
-        masks[x] = Mask{};
-    }
-
     // Forgets every change.
     void clear() noexcept {
         for (std::size_t w = 0; w < words.size(); ++w) {
@@ -558,27 +540,185 @@ public:
         }
     }
 
-    // clear() after a walk from pixel 0 that took every pixel it gave:
-    // only the marks are left.
+    // clear() after a walk that took every pixel it gave: only the marks
+    // are left.
     void clearTaken() noexcept { std::fill(words.begin(), words.end(), std::uint64_t{0}); }
 
     static constexpr std::uint32_t none = UINT32_MAX;
 
-private:
-    [[nodiscard]] std::uint32_t seek() noexcept {
-        while (bits == 0) {
-            if (++word >= words.size())
-                return none;
-            bits = words[word];
+    // The pixels with changes, left to right from pixel 0: at() is the one
+    // the walk is at (or `none` past the last), take() XORs its changes
+    // into a mask, empties them there and goes on to the next. The marks
+    // are read, not changed, until clearTaken(). A walk is a local of the
+    // sweep, its place held in registers: kept in the row's changes, it
+    // would be stored and loaded again around each of the sweep's byte
+    // stores, which may be to any memory.
+    class Walk {
+    public:
+        explicit Walk(RowChanges& row) noexcept
+            : masks(row.masks.data()), marks(row.words.data()), count(row.words.size()) {
+            bits = count != 0 ? marks[0] : 0u;
+            seek();
         }
-        return static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-    }
 
+        [[nodiscard]] std::uint32_t at() const noexcept { return pixel; }
+
+        void take(Mask& mask) noexcept {
+            mask ^= masks[pixel];
+            masks[pixel] = Mask{};
+            bits &= bits - 1;
+            seek();
+        }
+
+    private:
+        void seek() noexcept {
+            while (bits == 0) {
+                if (++word >= count) {
+                    pixel = none;
+                    return;
+                }
+                bits = marks[word];
+            }
+            pixel = static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+        }
+
+        Mask* masks;
+        const std::uint64_t* marks;
+        std::size_t count;
+        std::size_t word = 0;
+        std::uint64_t bits = 0; // of that word not visited yet
+        std::uint32_t pixel = none;
+    };
+
+private:
     std::vector<Mask> masks;
     std::vector<std::uint64_t> words;
-    std::size_t word = 0;  // of the walk
-    std::uint64_t bits = 0; // of that word not visited yet
 };
+
+// One group of a batch as the sweep's rows meet it: its clip, and the
+// pixels its resolve covers when it covers any.
+struct RowGroup {
+    Backend::ClipRect clip;
+    Pixels resolved;
+    bool resolves = false;
+};
+
+// What the sweep writes into the target: the resolves' values by the
+// samples set (0 to 128), as texels and prepared for runs, and what the
+// tiles would store outside the resolves (when `outside` is set: one
+// batch); whether its long runs are streamed past the caches.
+struct RowValues {
+    const std::byte (*values)[16] = nullptr;
+    const FillTexel* fills = nullptr;
+    const FillTexel* outside = nullptr;
+    std::uint32_t texelBytes = 0;
+    std::uint32_t width = 0;
+    bool streamed = false;
+};
+
+// Targets of at least this many bytes have their long runs streamed past
+// the caches: the sweep writes such a target whole, and by the time a later
+// pass reads it most of its lines would have left the caches anyway (a
+// core's share of the last level holds a few megabytes), so that storing
+// them through the caches (each line read in before it is written) would
+// double the memory's traffic for nothing.
+std::atomic<std::size_t> streamedTargetBytes{std::size_t{8} << 20};
+
+// The samples set in a mask, by the processor's count where `counted`
+// (the caller is built for it).
+template <bool counted>
+[[nodiscard, gnu::always_inline]] inline std::uint32_t samplesSet(const Mask& m) noexcept {
+    if constexpr (counted)
+        return static_cast<std::uint32_t>(std::popcount(m.low) + std::popcount(m.high));
+    else
+        return setSamples(m);
+}
+
+// One row of the sweep, its changes gathered in `row` (emptied here): the
+// walk takes every pixel with changes, those between the clips and past
+// the resolves (no pixel's) included, so that only the marks are left to
+// clear.
+template <bool counted>
+[[gnu::always_inline]] inline void sweepRowWith(RowChanges& row, std::span<const RowGroup> groups, std::int32_t y,
+                                                std::byte* line, const RowValues& v) noexcept {
+    const std::uint32_t texelBytes = v.texelBytes;
+    const auto fill = v.streamed ? &streamTexels : &fillTexels;
+    const auto fillOutside = [&](std::uint32_t from, std::uint32_t to) {
+        if (v.outside != nullptr && to > from)
+            fill(line + std::size_t{from} * texelBytes, *v.outside, to - from);
+    };
+    Mask none{};
+    RowChanges::Walk walk(row);
+    std::uint32_t written = 0; // the pixels before are stored
+    for (const RowGroup& g : groups) {
+        if (y < g.clip.y0 || y >= g.clip.y1)
+            continue;
+        while (walk.at() < static_cast<std::uint32_t>(g.clip.x0))
+            walk.take(none);
+        const Pixels resolved = g.resolved;
+        if (!g.resolves || y < resolved.y0 || y > resolved.y1)
+            continue;
+        const auto rx0 = static_cast<std::uint32_t>(resolved.x0);
+        const auto rx1 = static_cast<std::uint32_t>(resolved.x1);
+        fillOutside(written, rx0);
+        // The mask at a pixel is the XOR of the changes from the clip's
+        // first pixel to it.
+        Mask mask{};
+        while (walk.at() <= rx0)
+            walk.take(mask);
+        std::uint32_t x = rx0;
+        while (x <= rx1) {
+            const std::uint32_t end = std::min(walk.at(), rx1 + 1);
+            const std::uint32_t set = samplesSet<counted>(mask);
+            const std::byte* value = v.values[set];
+            if (texelBytes == 4 && end - x < 16) {
+                // Most runs are short: no call for them.
+                std::uint32_t word;
+                std::memcpy(&word, value, 4);
+                for (std::uint32_t p = x; p < end; ++p)
+                    std::memcpy(line + std::size_t{p} * 4, &word, 4);
+            } else {
+                fill(line + std::size_t{x} * texelBytes, v.fills[set], end - x);
+            }
+            x = end;
+            if (walk.at() == x && x <= rx1)
+                walk.take(mask);
+        }
+        written = rx1 + 1;
+    }
+    fillOutside(written, v.width);
+    while (walk.at() != RowChanges::none)
+        walk.take(none);
+    row.clearTaken();
+}
+
+void sweepRow(RowChanges& row, std::span<const RowGroup> groups, std::int32_t y, std::byte* line,
+              const RowValues& v) noexcept {
+    sweepRowWith<false>(row, groups, y, line, v);
+}
+
+// Whether the sweep may count a mask's samples with the processor's count
+// instruction (Detail::allowCountedSweep).
+std::atomic<bool> countedRowsAllowed{true};
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("popcnt"))) void sweepRowCounted(RowChanges& row, std::span<const RowGroup> groups,
+                                                       std::int32_t y, std::byte* line, const RowValues& v) noexcept {
+    sweepRowWith<true>(row, groups, y, line, v);
+}
+
+// The row sweep for this processor.
+[[nodiscard]] auto rowSweep() noexcept -> void (*)(RowChanges&, std::span<const RowGroup>, std::int32_t, std::byte*,
+                                                   const RowValues&) noexcept {
+    static const bool available = __builtin_cpu_supports("popcnt");
+    return available && countedRowsAllowed.load(std::memory_order_relaxed) ? &sweepRowCounted : &sweepRow;
+}
+#else
+[[nodiscard]] auto rowSweep() noexcept -> void (*)(RowChanges&, std::span<const RowGroup>, std::int32_t, std::byte*,
+                                                   const RowValues&) noexcept {
+    return &sweepRow;
+}
+#endif
 
 // ---- The pass --------------------------------------------------------------
 
@@ -917,6 +1057,11 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
         // over it.
         const bool oneBatch = batchEnds.size() == 1;
         const bool fillsOutside = oneBatch && !keeps;
+        const bool streamed = std::size_t{view.width} * view.height * texelBytes >=
+                              streamedTargetBytes.load(std::memory_order_relaxed);
+        const RowValues rowValues{values,      fills, fillsOutside ? &outsideFill : nullptr, texelBytes, pass.width,
+                                  streamed};
+        const auto sweepRowIn = rowSweep();
         if (!oneBatch && !keeps) {
             auto fillBand = [&](std::size_t band) {
                 const auto y0 = static_cast<std::uint32_t>(band * bandRows);
@@ -1055,12 +1200,12 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 const auto y0 = static_cast<std::uint32_t>(band * bandRows);
                 const std::uint32_t y1 = std::min(pass.height, y0 + bandRows);
                 // The batch's groups with rows in this band, left to right.
-                thread_local std::vector<std::uint32_t> here;
+                thread_local std::vector<RowGroup> here;
                 here.clear();
                 for (const std::uint32_t k : byLeft) {
                     const Backend::ClipRect clip = clipOf(k);
                     if (clip.y0 < static_cast<std::int64_t>(y1) && clip.y1 > static_cast<std::int64_t>(y0))
-                        here.push_back(k);
+                        here.push_back({clip, resolvedPixels[k], resolving[k] != 0});
                 }
                 // The workers' rows with crossings in this band.
                 thread_local std::vector<const Detail::CrossingList*> crossingRows;
@@ -1127,62 +1272,10 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                         for (const Detail::CrossingList* rows : crossingRows)
                             rowChanges.add(rows[y].view());
                     }
-                    std::byte* line = view.texel(0, y);
-                    const auto fillOutside = [&](std::uint32_t from, std::uint32_t to) {
-                        if (fillsOutside && to > from)
-                            fillTexels(line + std::size_t{from} * texelBytes, outsideFill, to - from);
-                    };
-                    const auto iy = static_cast<std::int32_t>(y);
-                    // The walk takes every pixel with changes, those between
-                    // the clips and past the resolves (no pixel's) included,
-                    // so that only the marks are left to clear.
-                    Mask none{};
-                    std::uint32_t at = rowChanges.start(0);
-                    std::uint32_t written = 0; // the pixels before are stored
-                    for (const std::uint32_t k : here) {
-                        const Backend::ClipRect clip = clipOf(k);
-                        if (iy < clip.y0 || iy >= clip.y1)
-                            continue;
-                        for (; at < static_cast<std::uint32_t>(clip.x0); at = rowChanges.following())
-                            rowChanges.take(at, none);
-                        const Pixels resolved = resolvedPixels[k];
-                        if (resolving[k] == 0 || iy < resolved.y0 || iy > resolved.y1)
-                            continue;
-                        const auto rx0 = static_cast<std::uint32_t>(resolved.x0);
-                        const auto rx1 = static_cast<std::uint32_t>(resolved.x1);
-                        fillOutside(written, rx0);
-                        // The mask at a pixel is the XOR of the changes from
-                        // the clip's first pixel to it.
-                        Mask mask{};
-                        for (; at <= rx0; at = rowChanges.following())
-                            rowChanges.take(at, mask);
-                        std::uint32_t x = rx0;
-                        while (x <= rx1) {
-                            const std::uint32_t end = std::min(at, rx1 + 1);
-                            const std::uint32_t set = setSamples(mask);
-                            const std::byte* value = values[set];
-                            if (texelBytes == 4 && end - x < 16) {
-                                // Most runs are short: no call for them.
-                                std::uint32_t word;
-                                std::memcpy(&word, value, 4);
-                                for (std::uint32_t p = x; p < end; ++p)
-                                    std::memcpy(line + std::size_t{p} * 4, &word, 4);
-                            } else {
-                                fillTexels(line + std::size_t{x} * texelBytes, fills[set], end - x);
-                            }
-                            x = end;
-                            if (at == x && x <= rx1) {
-                                rowChanges.take(at, mask);
-                                at = rowChanges.following();
-                            }
-                        }
-                        written = rx1 + 1;
-                    }
-                    fillOutside(written, pass.width);
-                    for (; at != RowChanges::none; at = rowChanges.following())
-                        rowChanges.take(at, none);
-                    rowChanges.clearTaken();
+                    sweepRowIn(rowChanges, here, static_cast<std::int32_t>(y), view.texel(0, y), rowValues);
                 }
+                if (streamed)
+                    Detail::finishStreamedTexels(); // before the band is done
             };
             Foundation::Concurrency::Detail::runParallel(bandEnd - bandFirst, bandEnd - bandFirst > 1 ? workers : 1,
                                                          sweep);
@@ -1198,5 +1291,13 @@ const Backend::RenderPassRouteRegistration routeRegistration(&runPathCoveragePas
 } // namespace
 
 std::uint64_t Detail::directPathDraws() noexcept { return directDraws.load(std::memory_order_relaxed); }
+
+void Detail::streamSweepsFrom(std::size_t targetBytes) noexcept {
+    streamedTargetBytes.store(targetBytes, std::memory_order_relaxed);
+}
+
+void Detail::allowCountedSweep(bool allowed) noexcept {
+    countedRowsAllowed.store(allowed, std::memory_order_relaxed);
+}
 
 } // namespace TarvoCore::Shader

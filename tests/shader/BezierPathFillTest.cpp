@@ -1,8 +1,8 @@
 // The route's fills of runs of one texel against a texel-by-texel copy:
 // every texel size, zeros, one byte throughout and mixed bytes, runs of
-// every length around the store sizes, at every byte offset from a 32-byte
-// boundary, with 32-byte stores and without; nothing outside the run is
-// touched.
+// every length around the store sizes, at every byte offset from a 64-byte
+// line's start, with 32-byte stores and without, stored or streamed past
+// the caches; nothing outside the run is touched.
 
 #include "TarvoCore/shader/BezierPathFill.hpp"
 
@@ -16,6 +16,8 @@ namespace {
 using TarvoCore::Shader::Detail::allowWideFills;
 using TarvoCore::Shader::Detail::FillTexel;
 using TarvoCore::Shader::Detail::fillTexels;
+using TarvoCore::Shader::Detail::finishStreamedTexels;
+using TarvoCore::Shader::Detail::streamTexels;
 
 TEST(BezierPathFill, RunsHoldTheTexelRepeatedAndNothingElse) {
     struct Case {
@@ -51,26 +53,35 @@ TEST(BezierPathFill, RunsHoldTheTexelRepeatedAndNothingElse) {
     constexpr std::byte untouched{0xA5};
     for (const bool wide : {false, true}) {
         allowWideFills(wide);
-        for (const Case& c : cases) {
-            const FillTexel texel(c.texel, c.bytes);
-            for (const std::size_t n : counts) {
-                const std::size_t total = n * c.bytes;
-                std::vector<std::byte> expected(total);
-                for (std::size_t i = 0; i < n; ++i)
-                    std::memcpy(expected.data() + i * c.bytes, c.texel, c.bytes);
-                // Room for the run at every offset from a 32-byte boundary.
-                std::vector<std::byte> memory(total + 2 * margin + 64, untouched);
-                const auto base = reinterpret_cast<std::uintptr_t>(memory.data());
-                const std::size_t aligned = ((base + 31) & ~std::uintptr_t{31}) - base;
-                for (std::size_t skew = 0; skew < 32; ++skew) {
-                    std::byte* out = memory.data() + aligned + margin + skew;
-                    fillTexels(out, texel, n);
-                    bool same = total == 0 || std::memcmp(out, expected.data(), total) == 0;
-                    for (std::size_t i = 0; i < margin; ++i)
-                        same = same && out[-1 - static_cast<std::ptrdiff_t>(i)] == untouched && out[total + i] == untouched;
-                    EXPECT_TRUE(same) << c.name << ", " << c.bytes << " bytes, " << n << " texels, " << skew
-                                      << " bytes past a boundary, " << (wide ? "wide" : "narrow");
-                    std::fill(memory.begin(), memory.end(), untouched);
+        for (const bool streamed : {false, true}) {
+            for (const Case& c : cases) {
+                const FillTexel texel(c.texel, c.bytes);
+                for (const std::size_t n : counts) {
+                    const std::size_t total = n * c.bytes;
+                    std::vector<std::byte> expected(total);
+                    for (std::size_t i = 0; i < n; ++i)
+                        std::memcpy(expected.data() + i * c.bytes, c.texel, c.bytes);
+                    // Room for the run at every offset from a line's start.
+                    std::vector<std::byte> memory(total + 2 * margin + 128, untouched);
+                    const auto base = reinterpret_cast<std::uintptr_t>(memory.data());
+                    const std::size_t aligned = ((base + 63) & ~std::uintptr_t{63}) - base;
+                    for (std::size_t skew = 0; skew < 64; ++skew) {
+                        std::byte* out = memory.data() + aligned + margin + skew;
+                        if (streamed) {
+                            streamTexels(out, texel, n);
+                            finishStreamedTexels();
+                        } else {
+                            fillTexels(out, texel, n);
+                        }
+                        bool same = total == 0 || std::memcmp(out, expected.data(), total) == 0;
+                        for (std::size_t i = 0; i < margin; ++i)
+                            same = same && out[-1 - static_cast<std::ptrdiff_t>(i)] == untouched &&
+                                   out[total + i] == untouched;
+                        EXPECT_TRUE(same) << c.name << ", " << c.bytes << " bytes, " << n << " texels, " << skew
+                                          << " bytes past a boundary, " << (wide ? "wide" : "narrow")
+                                          << (streamed ? ", streamed" : "");
+                        std::fill(memory.begin(), memory.end(), untouched);
+                    }
                 }
             }
         }

@@ -36,6 +36,8 @@ protected:
         Software::Detail::setRenderPassRoutesEnabled(true);
         Software::setWorkerCount(0);
         TarvoCore::Shader::Detail::allowWideDirectLanes(true);
+        TarvoCore::Shader::Detail::allowCountedSweep(true);
+        TarvoCore::Shader::Detail::streamSweepsFrom(std::size_t{8} << 20);
     }
 
     // The target's bytes, row by row.
@@ -396,6 +398,73 @@ TEST_F(BezierPathRouteTest, DirectDrawsInFourAndEightLanesDrawTheSameBytesAsTheP
         expectSame(paths, o);
         EXPECT_EQ(directDraws, 2 * paths.size());
     }
+}
+
+// The sweep counting each pixel's samples with the processor's count and
+// by word arithmetic, its long runs stored or streamed past the caches,
+// with the phases' bytes: long thin slivers, a star of many crossings
+// (masks of every count), sub-pixel shapes, paths clipped by a region's
+// edges (the target loaded, its rows' ends kept), and curves through the
+// stages beside direct lines.
+TEST_F(BezierPathRouteTest, SweepsCountingAndStoringEitherWayDrawTheSameBytesAsThePhases) {
+    const auto polygon = [](const std::vector<Path::Point>& points) {
+        Path::Subpath s;
+        s.moveTo(points[0]);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            s.lineTo(points[i]);
+        s.close();
+        return s;
+    };
+    // A star of `count` points whose edges cross each other `turn` times.
+    const auto star = [&](double cx, double cy, double r, int count, int turn) {
+        std::vector<Path::Point> points;
+        for (int i = 0; i < count; ++i) {
+            const double a = 2.0 * std::numbers::pi * (i * turn % count) / count + 0.1;
+            points.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+        return polygon(points);
+    };
+    std::vector<Path::Subpath> tiny;
+    for (int i = 0; i < 40; ++i) {
+        const double x = 5.3 + 2.7 * (i % 10), y = 7.1 + 3.1 * (i / 10), e = 0.05 + 0.02 * i;
+        tiny.push_back(polygon({{x, y}, {x + e, y + 0.3 * e}, {x + 0.4 * e, y + e}}));
+    }
+    Path::Subpath bulge;
+    bulge.moveTo({20.0, 90.0});
+    const Path::Point controls[3] = {{60.0, 40.0}, {100.0, 140.0}, {120.0, 95.0}};
+    bulge.curveTo(controls, 'C');
+    bulge.close();
+    struct Case {
+        const char* name;
+        std::vector<Path::Subpath> paths;
+        bool region;
+    };
+    const Case cases[] = {
+        {"long thin slivers",
+         {polygon({{3.2, 4.1}, {150.7, 118.3}, {150.9, 118.2}}), polygon({{140.1, 2.5}, {140.35, 2.5}, {10.6, 110.9}})},
+         false},
+        {"a star of many crossings", {star(80.0, 62.0, 55.0, 31, 13), wavyRing(80.0, 62.0, 30.0, 0.3, 9, 4000)}, false},
+        {"sub-pixel shapes", tiny, false},
+        {"clipped by the region's edges", {star(70.0, 60.0, 80.0, 17, 7), wavyRing(60.0, 50.0, 70.0, 0.1, 5, 3000)}, true},
+        {"curves through the stages beside direct lines", {bulge, wavyRing(90.0, 60.0, 25.0, 0.2, 7, 2000)}, false},
+    };
+    for (const Case& c : cases)
+        for (const int way : {0, 1, 2}) {
+            const bool counted = way != 0, streamed = way == 2;
+            SCOPED_TRACE(std::string(c.name) + (counted ? ", counted" : ", by words") + (streamed ? ", streamed" : ""));
+            TarvoCore::Shader::Detail::allowCountedSweep(counted);
+            TarvoCore::Shader::Detail::streamSweepsFrom(streamed ? 0 : std::numeric_limits<std::size_t>::max());
+            PathDrawOptions o;
+            o.width = 160;
+            o.height = 125;
+            if (c.region) {
+                o.textureOrigin = {9, 4};
+                o.size = {131, 103};
+                o.d = {2.375f, -1.75f};
+                o.loadTarget = true;
+            }
+            expectSame(c.paths, o);
+        }
 }
 
 // Short lines whose crossings are kept by pixel row and added a pixel pair
