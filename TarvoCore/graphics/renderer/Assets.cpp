@@ -142,13 +142,16 @@ namespace TarvoCore::Graphics::Renderer
             return descriptor;
         }
 
-        /// The "Coverage Mask" texture's descriptor: one managed level.
-        [[nodiscard]] Common::TextureDescriptor coverageMaskDescriptor(const PixelFormat& format)
+        /// The "Coverage Mask" texture's descriptor: one level, managed by
+        /// default; in private storage it is the descriptor
+        /// Detail::copyToPrivateStorage gives the managed one's copy.
+        [[nodiscard]] Common::TextureDescriptor coverageMaskDescriptor(
+            const PixelFormat& format, Common::ResourceOptions storage = Common::ResourceOptions::ManagedStorage)
         {
             return sampledTexture("Coverage Mask", Common::TextureType::TwoDimensional, format,
                                   {static_cast<std::int32_t>(Detail::coverageMaskWidth),
                                    static_cast<std::int32_t>(Detail::coverageMaskHeight), 1},
-                                  1, 1, Common::ResourceOptions::ManagedStorage);
+                                  1, 1, storage);
         }
 
         [[nodiscard]] Common::TextureStorageDescriptor managedStorage(std::string label)
@@ -200,7 +203,10 @@ namespace TarvoCore::Graphics::Renderer
         template <typename Backend>
         struct TableRead
         {
-            typename Backend::Texture texture; ///< holding exactly one table, or null
+            /// Holding exactly one table, or null. Already the private
+            /// texture the table ends in: Detail::copyToPrivateStorage would
+            /// only copy it into a texture of the same description.
+            typename Backend::Texture texture;
             std::vector<std::byte> bytes;      ///< exactly one table when it has no texture yet, or empty
             std::string openError;             ///< the stream's text when the file did not open
 
@@ -226,10 +232,14 @@ namespace TarvoCore::Graphics::Renderer
 
         /// Reads the table: a table only when the file opens, decompresses
         /// and is exactly one table long. It is decoded straight into its
-        /// texture, made without a zero fill, when the texture's memory is
-        /// the table's bytes end to end (one level of packed rows, no
-        /// padding: see wholeTextureBytes); otherwise into bytes for
-        /// Detail::makeCoverageMaskTexture. Fails only for exhausted memory.
+        /// private texture, made without a zero fill, when the texture's
+        /// memory is the table's bytes end to end (one level of packed rows,
+        /// no padding: see wholeTextureBytes); otherwise into bytes for
+        /// Detail::makeCoverageMaskTexture. The software device's private
+        /// textures are the processor's memory like its managed ones, so the
+        /// managed texture and its blitted private copy (the first touch of
+        /// twice the table's pages) become one texture holding the same
+        /// texels. Fails only for exhausted memory.
         template <typename Backend>
         [[nodiscard]] TableRead<Backend> readCoverageMaskTable(const typename Backend::Device& device,
                                                                const PixelFormat& format, const URI& uri)
@@ -248,7 +258,8 @@ namespace TarvoCore::Graphics::Renderer
                 std::byte* into = nullptr;
                 if (wholeTextureBytes(Detail::coverageMaskWidth, Detail::coverageMaskHeight,
                                       tableBytes / Detail::coverageMaskHeight / Detail::coverageMaskWidth))
-                    result.texture = device.makeTextureForOverwrite(coverageMaskDescriptor(format));
+                    result.texture = device.makeTextureForOverwrite(
+                        coverageMaskDescriptor(format, Common::ResourceOptions::PrivateStorage));
                 if (result.texture)
                 {
                     const auto view = result.texture.view();
@@ -558,6 +569,8 @@ namespace TarvoCore::Graphics::Renderer
                                                      Foundation::Concurrency::Detail::hardwareThreadCount(), read);
 
         reportTableRead(table);
+        // Decoded straight into its private texture: not copied below.
+        const bool tableInPlace = static_cast<bool>(table.texture);
         if (table.texture)
             coverageMask = std::move(table.texture);
         else if (!table.bytes.empty())
@@ -596,7 +609,8 @@ namespace TarvoCore::Graphics::Renderer
         const typename Backend::CommandQueue queue = device.makeCommandQueue({"", 16});
         const typename Backend::CommandBuffer buffer = queue.makeCommandBuffer({"", true, 0});
         const typename Backend::BlitCommandEncoder blit = buffer.makeBlitCommandEncoder();
-        coverageMask = Detail::copyToPrivateStorage<Backend>(device, coverageMask, false, blit);
+        if (!tableInPlace)
+            coverageMask = Detail::copyToPrivateStorage<Backend>(device, coverageMask, false, blit);
         nasikThresholdMatrix = Detail::copyToPrivateStorage<Backend>(device, nasikThresholdMatrix, false, blit);
         bayerThresholdMatrix = Detail::copyToPrivateStorage<Backend>(device, bayerThresholdMatrix, false, blit);
         blueNoiseThresholdMatrix = Detail::copyToPrivateStorage<Backend>(device, blueNoiseThresholdMatrix, false, blit);

@@ -213,6 +213,43 @@ namespace
         EXPECT_EQ(texelBytes(device, assets.coverageMask), shippedTable());
     }
 
+    // The shipped table is decoded straight into its private texture; the
+    // texture must be the one the general path makes: the managed table
+    // texture blitted into its private copy.
+    TEST_F(AssetsTest, TheTableDecodedInPlaceIsItsPrivateCopy)
+    {
+        const Assets<Backend> assets = load();
+        const std::vector<std::byte> table = shippedTable();
+        ASSERT_EQ(table.size(), Detail::coverageMaskTableBytes);
+        const Backend::Texture managed = Detail::makeCoverageMaskTexture<Backend>(
+            device, formats.format(PixelFormatSlot::CoverageMask), table);
+        ASSERT_TRUE(managed);
+        const Backend::CommandBuffer buffer = device.makeCommandQueue({"Copy", 4}).makeCommandBuffer({"Copy", true, 0});
+        const Backend::BlitCommandEncoder blit = buffer.makeBlitCommandEncoder();
+        const Backend::Texture copy = Detail::copyToPrivateStorage<Backend>(device, managed, false, blit);
+        blit.endEncoding();
+        buffer.commit();
+        buffer.waitUntilCompleted();
+        ASSERT_TRUE(copy);
+        ASSERT_NE(copy.object(), managed.object());
+
+        const Backend::Texture& direct = assets.coverageMask;
+        ASSERT_TRUE(direct);
+        EXPECT_EQ(direct.label(), copy.label());
+        EXPECT_EQ(direct.textureType(), copy.textureType());
+        EXPECT_EQ(direct.pixelFormat(), copy.pixelFormat());
+        EXPECT_EQ(direct.size(), copy.size());
+        EXPECT_EQ(direct.arrayLength(), copy.arrayLength());
+        EXPECT_EQ(direct.mipmapLevelCount(), copy.mipmapLevelCount());
+        EXPECT_EQ(direct.resourceOptions(), copy.resourceOptions());
+        EXPECT_EQ(direct.resourceOptions(),
+                  Software::toResourceOptions(TarvoCore::Foundation::GPU::Common::ResourceOptions::PrivateStorage));
+        EXPECT_EQ(direct.memoryless(), copy.memoryless());
+        const std::vector<std::byte> texels = texelBytes(device, direct);
+        EXPECT_TRUE(texels == texelBytes(device, copy));
+        EXPECT_TRUE(texels == table);
+    }
+
     // Textures written whole (the table's, and private copies of one level
     // and slice) skip their zero fill. Loaded on blocks left dirty in every
     // kept size class the textures take, each still holds exactly its file's
