@@ -3,6 +3,7 @@
 #include "TarvoCore/image/Profile.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace TarvoCore::Graphics::Settings {
 
@@ -15,14 +16,18 @@ Data::Color linearColor(double red, double green, double blue) {
 }
 
 // The rotation shared by both picks: the first entry moves to the end, then
-// the new first entry is the answer.
+// the new first entry is the answer. One pass of moves, each entry moved
+// once, where a rotation by swaps moves every entry three times (a colour
+// carries a profile and a format text).
 template <typename T>
 T pickRotating(std::vector<T>& list, const T& fallback) {
     if (list.empty()) {
         return fallback;
     }
     if (list.size() >= 2) {
-        std::rotate(list.begin(), list.begin() + 1, list.end());
+        T first = std::move(list.front());
+        std::move(list.begin() + 1, list.end(), list.begin());
+        list.back() = std::move(first);
     }
     return list.front();
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -788,16 +789,17 @@ namespace {
 // twice. The rest of a reshape still runs on it: the textures and content,
 // which an unshown building leaves, and the attachment's reshape. Includes,
 // whose raster box follows their attachment, and a tree that cannot lock
-// its context take the tree's own reshape.
+// its context take the tree's own reshape. The sequence is a view, so that
+// a caller that knows its nodes (a material and its new layer) makes no
+// list of them for the common case.
 template <typename Backend>
-void reshapeAlongSequenceToNewNode(Nodes::NodeTree<Backend>& tree,
-                                   const typename Nodes::NodeTree<Backend>::Sequence& sequence) {
+void reshapeAlongSequenceToNewNode(Nodes::NodeTree<Backend>& tree, std::span<Nodes::Node<Backend>* const> sequence) {
     Nodes::Node<Backend>* const built = sequence.empty() ? nullptr : sequence.back();
     const auto renderContext = tree.context.tryLock();
     const auto solvers = tree.solverController.tryLock();
     if (built == nullptr || !renderContext || !solvers || built->template contentAs<Data::PageTarvoInclude>() ||
         built->template contentAs<Data::PageImageInclude>()) {
-        tree.reshapeAlongSequence(sequence);
+        tree.reshapeAlongSequence(typename Nodes::NodeTree<Backend>::Sequence(sequence.begin(), sequence.end()));
         return;
     }
     ++tree.changeCount;
@@ -953,7 +955,8 @@ void DocumentController<Backend>::insertMaterialLayerAt(const IndexPath& path, D
                                     *solvers, materialTree.attachmentAllocator, inserted, false, parent.modelMatrix);
             parent.adoptChild(path[1]);
             // The sequence is the root and its new child: no walk needed.
-            reshapeAlongSequenceToNewNode(materialTree, typename Tree::Sequence{&parent, &parent.children[path[1]]});
+            Node* const sequence[] = {&parent, &parent.children[path[1]]};
+            reshapeAlongSequenceToNewNode<Backend>(materialTree, sequence);
         }
     }
     dependencyIndex.addMaterial(material);
@@ -1014,7 +1017,7 @@ void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data:
         parent->adoptChild(index);
         sequence.push_back(&parent->children[index]);
         pageTree.recordChange(sequence);
-        reshapeAlongSequenceToNewNode(pageTree, sequence);
+        reshapeAlongSequenceToNewNode<Backend>(pageTree, sequence);
     }
     dependencyIndex.addPageLayer(inserted, parentKey);
     insertDeferredPageLayerPaths(path);

@@ -96,14 +96,14 @@ Locator::IndexPath DocumentController<Backend>::createVectorGroupShapePageLayerA
     }
     insertMaterialAt(materialPath, Data::Material{.name = std::move(materialName), .shared = false});
 
-    const Data::Color color = settingsController.lock()->create.pickMaterialColor();
+    Data::Color color = settingsController.lock()->create.pickMaterialColor();
     const IndexPath layerPath{materialPath[0], 0};
     if (Data::isInsertableMaterialLayerPath(document, layerPath)) {
         insertMaterialLayerAt(layerPath,
                               Data::MaterialLayer{.name = std::move(colorName),
                                                   .compositing = Detail::defaultLayerCompositing(),
                                                   .content = Data::MaterialColorGenerator{
-                                                      .color = color,
+                                                      .color = std::move(color),
                                                       .noiseType = Enum::MaterialNoise::None,
                                                       .noiseSeed = Data::makeExpression(0.0),
                                                       .noiseAmplitude = Data::makeExpression(0.0),

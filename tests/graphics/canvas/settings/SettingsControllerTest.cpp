@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -111,6 +112,36 @@ TEST(SettingsControllerTest, ColourPicksRotateTheList) {
     for (int i = 0; i < 2; ++i) {
         expectColor(settings.create.pickMaterialColor(), linear(0, 0.5, 1, 1));
     }
+}
+
+// The picks rotate by moves: checked against std::rotate on a copy, over
+// more than a full turn, with profiles that differ and format texts too
+// long to be kept in place, so a lost or doubled move shows.
+TEST(SettingsControllerTest, ColourPicksMatchARotationOfTheList) {
+    SettingsController settings;
+    std::vector<Data::Color> list;
+    for (int i = 0; i < 5; ++i) {
+        Data::Color color = linear(0.1 * i, 0.2, 0.3);
+        if (i % 2 == 1) {
+            color.profile = Profile::ExtendedSRGB();
+        }
+        color.format = "a colour format text that is long enough: " + std::to_string(i);
+        list.push_back(std::move(color));
+    }
+    settings.create.defaultMaterialColors = list;
+    for (int pick = 0; pick < 7; ++pick) {
+        SCOPED_TRACE(pick);
+        std::rotate(list.begin(), list.begin() + 1, list.end());
+        expectColor(settings.create.pickMaterialColor(), list.front());
+        ASSERT_EQ(settings.create.defaultMaterialColors.size(), list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            expectColor(settings.create.defaultMaterialColors[i], list[i]);
+        }
+    }
+    std::vector<Data::CDATA> texts{Data::CDATA{std::string(40, 'x') + "0"}, Data::CDATA{std::string(40, 'y') + "1"}};
+    settings.create.defaultAttributedStrings = texts;
+    EXPECT_EQ(settings.create.pickAttributedString(), texts[1]);
+    EXPECT_EQ(settings.create.defaultAttributedStrings, (std::vector<Data::CDATA>{texts[1], texts[0]}));
 }
 
 TEST(SettingsControllerTest, TextPicksRotateTheList) {
