@@ -5,6 +5,7 @@
 #include <boost/iostreams/categories.hpp>
 #include <boost/iostreams/device/file_descriptor.hpp>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -108,10 +109,22 @@ void appendRandomName(std::string& path, const std::string& prefix)
 #endif
 }
 
+// Whether the open file itself may be linked (AT_EMPTY_PATH, which takes a
+// capability): cleared by the first such link refused, after which files
+// are linked through their path in openFilesFolder().
+std::atomic<bool> linksOpenFiles{true};
+
 // Gives the unnamed file open at `fd` the name `path`; fails with EEXIST
 // when the name is taken (it is never replaced).
 [[nodiscard]] bool linkUnnamed(int fd, const std::string& path)
 {
+    if (linksOpenFiles.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != ENOENT && errno != EPERM)
+            return false;
+        linksOpenFiles.store(false, std::memory_order_relaxed);
+    }
     const std::string self = std::string(openFilesFolder()) + std::to_string(fd);
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
