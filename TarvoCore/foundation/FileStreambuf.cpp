@@ -5,6 +5,7 @@
 #include <boost/iostreams/categories.hpp>
 #include <boost/iostreams/device/file_descriptor.hpp>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -48,11 +49,9 @@ constexpr const char* kCommitFunction = "CommitResult TarvoCore::Foundation::Str
     return result;
 }
 
-// Makes the temporary file `prefix` followed by six random letters, new
-// (O_EXCL), with `mode` less the process's file-creation mask, as the
-// system makes any new file; a name taken is drawn again. The random
-// state is each thread's own, seeded once.
-[[nodiscard]] int createTemporary(std::string& path, const std::string& prefix, mode_t mode)
+// Sets `path` to `prefix` followed by six random letters. The random state
+// is each thread's own, seeded once.
+void appendRandomName(std::string& path, const std::string& prefix)
 {
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static constexpr std::uint64_t letterCount = sizeof letters - 1;
@@ -61,13 +60,21 @@ constexpr const char* kCommitFunction = "CommitResult TarvoCore::Foundation::Str
         return (std::uint64_t{device()} << 32 | device()) ^
                static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     }()};
+    path.assign(prefix);
+    std::uint64_t bits = random();
+    for (int i = 0; i < 6; ++i) {
+        path.push_back(letters[bits % letterCount]);
+        bits /= letterCount;
+    }
+}
+
+// Makes the temporary file `prefix` followed by six random letters, new
+// (O_EXCL), with `mode` less the process's file-creation mask, as the
+// system makes any new file; a name taken is drawn again.
+[[nodiscard]] int createTemporary(std::string& path, const std::string& prefix, mode_t mode)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path.assign(prefix);
-        std::uint64_t bits = random();
-        for (int i = 0; i < 6; ++i) {
-            path.push_back(letters[bits % letterCount]);
-            bits /= letterCount;
-        }
+        appendRandomName(path, prefix);
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -76,16 +83,67 @@ constexpr const char* kCommitFunction = "CommitResult TarvoCore::Foundation::Str
     return -1;
 }
 
+// The folder of paths through which an open file can be linked into a
+// folder; null when the process has none (no /proc), where unnamed
+// temporary files are not made at all. Looked for once.
+[[nodiscard]] const char* openFilesFolder()
+{
+    static const bool present = ::access("/proc/self/fd", X_OK) == 0;
+    return present ? "/proc/self/fd/" : nullptr;
+}
+
+// Makes an unnamed temporary file in `folder` (O_TMPFILE) with `mode` less
+// the file-creation mask, as for any new file; -1 where the folder's file
+// system has none, or the file could not be linked later. Nothing appears
+// in the folder until it is linked.
+[[nodiscard]] int createUnnamedTemporary(const std::string& folder, mode_t mode)
+{
+#ifdef O_TMPFILE
+    if (openFilesFolder() == nullptr)
+        return -1;
+    return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+#else
+    static_cast<void>(folder);
+    static_cast<void>(mode);
+    return -1;
+#endif
+}
+
+// Whether the open file itself may be linked (AT_EMPTY_PATH, which takes a
+// capability): cleared by the first such link refused, after which files
+// are linked through their path in openFilesFolder().
+std::atomic<bool> linksOpenFiles{true};
+
+// Gives the unnamed file open at `fd` the name `path`; fails with EEXIST
+// when the name is taken (it is never replaced).
+[[nodiscard]] bool linkUnnamed(int fd, const std::string& path)
+{
+    if (linksOpenFiles.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != ENOENT && errno != EPERM)
+            return false;
+        linksOpenFiles.store(false, std::memory_order_relaxed);
+    }
+    const std::string self = std::string(openFilesFolder()) + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // The state of one file being written: the temporary file, where it goes,
-// and the first failure of a write.
+// and the first failure of a write. An unsynced new target is written to
+// an unnamed file that is linked at the target's name on commit, where the
+// file system allows (one name made, none renamed or removed); otherwise,
+// and to replace a file, to a named temporary file renamed over the target.
 struct PendingFile {
     int fd = -1;
     std::string temporaryPath;
+    std::string temporaryPrefix; ///< of a named temporary file in the target's folder
     std::string targetPath;
     Locator::URI uri;
     int writeError = 0;
     bool finished = false;
     bool durable = true;
+    bool unnamed = false; ///< fd is an unnamed file, linked at the target on commit
 
     ~PendingFile() { discard(); }
 
@@ -118,12 +176,17 @@ struct PendingFile {
             return fail("Failed to write file", writeError);
         if (durable && ::fsync(fd) != 0)
             return fail("Failed to write file", errno);
-        const int fdToClose = fd;
-        fd = -1;
-        if (::close(fdToClose) != 0)
-            return fail("Failed to write file", errno);
-        if (::rename(temporaryPath.c_str(), targetPath.c_str()) != 0)
-            return fail("Failed to replace file", errno);
+        if (unnamed) {
+            if (const int error = publishUnnamed(); error != 0)
+                return fail(error > 0 ? "Failed to replace file" : "Failed to write file", error > 0 ? error : -error);
+        } else {
+            const int fdToClose = fd;
+            fd = -1;
+            if (::close(fdToClose) != 0)
+                return fail("Failed to write file", errno);
+            if (::rename(temporaryPath.c_str(), targetPath.c_str()) != 0)
+                return fail("Failed to replace file", errno);
+        }
         finished = true;
         if (!durable)
             return {};
@@ -136,6 +199,51 @@ struct PendingFile {
             ::close(folderFd);
         }
         return {};
+    }
+
+    // Links the unnamed file at the target and closes it: 0, or the
+    // errno of a failed link (or of the rename over a name taken since the
+    // open), or minus that of a failed close (the name is then taken back).
+    [[nodiscard]] int publishUnnamed()
+    {
+        if (!linkUnnamed(fd, targetPath)) {
+            if (errno != EEXIST)
+                return errno;
+            // Something took the name since the open: it is replaced, as a
+            // named temporary file would replace it.
+            if (!linkAtTemporaryName())
+                return errno;
+            if (::rename(temporaryPath.c_str(), targetPath.c_str()) != 0)
+                return errno;
+            temporaryPath.clear();
+        }
+        const int fdToClose = fd;
+        fd = -1;
+        if (::close(fdToClose) != 0) {
+            const int error = errno;
+            if (temporaryPath.empty())
+                ::unlink(targetPath.c_str());
+            return -error;
+        }
+        return 0;
+    }
+
+    // Links the unnamed file at a new random name beside the target, kept
+    // in temporaryPath (removed by discard() unless renamed).
+    [[nodiscard]] bool linkAtTemporaryName()
+    {
+        std::string path;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            appendRandomName(path, temporaryPrefix);
+            if (linkUnnamed(fd, path)) {
+                temporaryPath = std::move(path);
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        errno = EEXIST;
+        return false;
     }
 };
 
@@ -268,12 +376,20 @@ ExpectedFilteringOutStreambuf makeFileOut(const Locator::URI& uri, FileSync sync
     file->uri = uri;
     file->targetPath = target;
     file->durable = sync == FileSync::Durable;
-    std::string temporary;
-    const int fd = createTemporary(temporary, folderOf(target) + "/." + baseOf(target) + ".tmp-", exists ? 0600 : 0666);
-    if (fd < 0)
-        return std::unexpected(openFailure(kOutFunction, uri));
+    file->temporaryPrefix = folderOf(target) + "/." + baseOf(target) + ".tmp-";
+    // An unsynced new file goes unnamed where its named temporary file
+    // could be made too (a name too long for one fails as it always has).
+    const bool unnamed = !exists && !file->durable && baseOf(target).size() + 12 <= NAME_MAX;
+    int fd = unnamed ? createUnnamedTemporary(folderOf(target), 0666) : -1;
+    file->unnamed = fd >= 0;
+    if (fd < 0) {
+        std::string temporary;
+        fd = createTemporary(temporary, file->temporaryPrefix, exists ? 0600 : 0666);
+        if (fd < 0)
+            return std::unexpected(openFailure(kOutFunction, uri));
+        file->temporaryPath = std::move(temporary);
+    }
     file->fd = fd;
-    file->temporaryPath = std::move(temporary);
     if (exists)
         static_cast<void>(::fchmod(fd, info.st_mode & 07777));
 

@@ -10,9 +10,14 @@
 // a temporary file in the target's folder; commit() flushes the chain,
 // checks every write, syncs the file to disk and renames it over the target
 // (following a symbolic link to the file it names), keeping the mode of a
-// file it replaces. A failed write, flush, sync or rename is returned by
-// commit() and leaves the old file as it was; a buffer destroyed without a
-// successful commit removes its temporary file. No folder is created.
+// file it replaces. An unsynced write (see below) of a target that does not
+// exist yet goes, where the file system allows, to an unnamed temporary
+// file that commit() links at the target's name, whole (a name taken since
+// is replaced by way of a named one, as above): one name made instead of
+// two and a rename. A failed write, flush, sync, link or rename is
+// returned by commit() and leaves the old file as it was; a buffer
+// destroyed without a successful commit removes its temporary file. No
+// folder is created.
 //
 // FileSync::Unsynced skips the two syncs (the file before its rename, the
 // folder after it): the write stays atomic for every reader (a reader sees

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -309,6 +310,69 @@ TEST_F(FileStreambufTest, AGivenLookIsNotTakenAgain)
     fs::create_directory(at("sub"));
     EXPECT_FALSE(Stream::MakeFileOutStreambuf(URIFromFileSystemPath(at("sub").string()), Stream::FileSync::Unsynced,
                                               Stream::TargetSeen{true, S_IFDIR | 0755}));
+}
+
+// A new file is written without a name in the folder (where the file
+// system has unnamed files): nothing shows before the commit, a failed
+// write leaves nothing at all, and a name taken meanwhile is replaced by
+// the whole new file with a new file's mode, no temporary name left.
+TEST_F(FileStreambufTest, ANewFileHasNoNameBeforeItsCommit)
+{
+#ifdef O_TMPFILE
+    const int probe = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (probe < 0)
+        GTEST_SKIP() << "the temporary folder's file system has no unnamed files";
+    ::close(probe);
+#else
+    GTEST_SKIP() << "no unnamed files on this system";
+#endif
+    enum class Meanwhile { Nothing, FileTaken, WriteFails };
+    struct Case {
+        Meanwhile meanwhile;
+        bool lands;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {Meanwhile::Nothing, true, {"new.png"}},
+        {Meanwhile::FileTaken, true, {"new.png"}},
+        {Meanwhile::WriteFails, false, {}},
+    };
+    const mode_t previous = ::umask(027);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    for (const Case& c : cases) {
+        const fs::path target = at("new.png");
+        const std::string text(c.meanwhile == Meanwhile::WriteFails ? 100000 : 70000, 'n');
+        auto buffer = Stream::MakeFileOutStreambuf(URIFromFileSystemPath(target.string()), Stream::FileSync::Unsynced);
+        ASSERT_TRUE(buffer) << buffer.error();
+        if (c.meanwhile == Meanwhile::WriteFails) {
+            struct rlimit limited = saved;
+            limited.rlim_cur = 8192;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        }
+        std::ostream(buffer->get()) << text;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+        EXPECT_EQ(names(), std::vector<std::string>{}) << static_cast<int>(c.meanwhile);
+        if (c.meanwhile == Meanwhile::FileTaken) {
+            writeFile(target, "taken");
+            ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+        }
+        const Stream::CommitResult result = (*buffer)->commit();
+        EXPECT_EQ(static_cast<bool>(result), c.lands) << static_cast<int>(c.meanwhile);
+        EXPECT_EQ(names(), c.after) << static_cast<int>(c.meanwhile);
+        if (c.lands) {
+            EXPECT_EQ(readFile(target), text);
+            struct stat info {};
+            ASSERT_EQ(::stat(target.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0640u) << static_cast<int>(c.meanwhile);
+        } else {
+            EXPECT_NE(result.error().find("Failed to write file ("), std::string::npos) << result.error();
+        }
+        fs::remove(target);
+    }
+    std::signal(SIGXFSZ, previousHandler);
+    ::umask(previous);
 }
 
 // Writers on several threads adding and replacing files of one folder at

@@ -200,6 +200,100 @@ namespace TarvoCore::Foundation::GPU::Software
             const auto* begin = static_cast<const std::byte*>(bytes);
             return std::make_shared<const std::vector<std::byte>>(begin, begin + (bytes == nullptr ? 0 : length));
         }
+
+        /// Encoder records whose encoders are gone, kept by the thread that
+        /// let them go for its next encoders. A record holds the four stages'
+        /// tables (some 9 KB): a pass per layer would otherwise take them
+        /// from fresh memory and clear them all. A kept record holds nothing
+        /// (no buffer, pass, pipeline or binding) and has every stage empty.
+        struct KeptRecords
+        {
+            static constexpr std::size_t most = 4;
+
+            std::array<std::unique_ptr<Detail::RenderEncoderObject>, most> records;
+            std::size_t count = 0;
+
+            [[nodiscard]] std::unique_ptr<Detail::RenderEncoderObject> take() noexcept
+            {
+                if (count == 0)
+                    return nullptr;
+                return std::move(records[--count]);
+            }
+
+            /// Keeps a cleared record, or lets it go when enough are kept.
+            void keep(std::unique_ptr<Detail::RenderEncoderObject> record) noexcept
+            {
+                if (count < most)
+                    records[count++] = std::move(record);
+            }
+        };
+
+        /// The thread's kept records while its storage lives, then null (a
+        /// record let go later, as the thread ends, is simply freed).
+        thread_local KeptRecords* keptOfThread = nullptr;
+
+        struct KeptRecordsHolder
+        {
+            KeptRecords kept;
+            KeptRecordsHolder() noexcept { keptOfThread = &kept; }
+            ~KeptRecordsHolder() { keptOfThread = nullptr; }
+            KeptRecordsHolder(const KeptRecordsHolder&) = delete;
+            KeptRecordsHolder& operator=(const KeptRecordsHolder&) = delete;
+        };
+
+        [[nodiscard]] KeptRecords* keptRecords() noexcept
+        {
+            thread_local KeptRecordsHolder holder;
+            return keptOfThread;
+        }
+
+        /// Empties a record as a new one is: only the stages bound to were
+        /// changed from their empty tables.
+        void clearRecord(Detail::RenderEncoderObject& record) noexcept
+        {
+            record.buffer.reset();
+            record.pass = nullptr;
+            record.pipeline.reset();
+            Detail::ComputeBindings* const stages[4] = {&record.bindings.vertex, &record.bindings.fragment,
+                                                        &record.bindings.object, &record.bindings.mesh};
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                if (record.touched[k])
+                {
+                    Detail::ComputeBindings& stage = *stages[k];
+                    stage.buffers.fill({});
+                    stage.textures.fill({});
+                    stage.samplers.fill({});
+                    stage.threadgroupMemoryLengths.fill(0);
+                }
+                record.snapshots[k].reset();
+            }
+            record.touched = {};
+            record.viewport = {};
+            record.scissor = {};
+            record.ended = false;
+        }
+
+        void recycleRecord(Detail::RenderEncoderObject* released) noexcept
+        {
+            std::unique_ptr<Detail::RenderEncoderObject> record(released);
+            KeptRecords* kept = keptRecords();
+            if (kept == nullptr)
+                return;
+            clearRecord(*record);
+            kept->keep(std::move(record));
+        }
+
+        /// A new encoder's record: one kept by this thread, else a new one.
+        [[nodiscard]] std::shared_ptr<Detail::RenderEncoderObject> makeRecord()
+        {
+            std::unique_ptr<Detail::RenderEncoderObject> record;
+            if (KeptRecords* kept = keptRecords())
+                record = kept->take();
+            if (!record)
+                record = std::make_unique<Detail::RenderEncoderObject>();
+            return std::shared_ptr<Detail::RenderEncoderObject>(record.release(), &recycleRecord);
+        }
     } // namespace
 
     RenderCommandEncoder CommandBuffer::makeRenderCommandEncoder(
@@ -240,7 +334,7 @@ namespace TarvoCore::Foundation::GPU::Software
                 return RenderCommandEncoder();
             }
 
-            auto object = std::make_shared<Detail::RenderEncoderObject>();
+            std::shared_ptr<Detail::RenderEncoderObject> object = makeRecord();
             object->buffer = held;
             object->viewport = {0.0, 0.0, static_cast<double>(pass->width), static_cast<double>(pass->height), 0.0, 1.0};
             object->scissor = {0, 0, pass->width, pass->height};
@@ -296,19 +390,31 @@ namespace TarvoCore::Foundation::GPU::Software
         [[nodiscard]] Detail::ComputeBindings& changing(Detail::RenderEncoderObject& encoder, std::size_t stage) noexcept
         {
             encoder.snapshots[stage].reset();
+            encoder.touched[stage] = true;
             Detail::RenderBindings& b = encoder.bindings;
             return stage == 0 ? b.vertex : stage == 1 ? b.fragment : stage == 2 ? b.object : b.mesh;
         }
 
+        /// The tables of a stage nothing was bound to, shared by every draw.
+        [[nodiscard]] const std::shared_ptr<const Detail::ComputeBindings>& emptyBindings()
+        {
+            static const std::shared_ptr<const Detail::ComputeBindings> empty =
+                std::make_shared<const Detail::ComputeBindings>();
+            return empty;
+        }
+
         /// The draw's copy of the bindings, shared by stage with the last
-        /// draw's where the stage has not changed since.
+        /// draw's where the stage has not changed since, and with every
+        /// draw's where nothing was ever bound to the stage.
         [[nodiscard]] Detail::DrawBindings drawBindings(Detail::RenderEncoderObject& encoder)
         {
             const Detail::RenderBindings& b = encoder.bindings;
             const Detail::ComputeBindings* const stages[4] = {&b.vertex, &b.fragment, &b.object, &b.mesh};
             for (std::size_t k = 0; k < 4; ++k)
                 if (!encoder.snapshots[k])
-                    encoder.snapshots[k] = std::make_shared<const Detail::ComputeBindings>(*stages[k]);
+                    encoder.snapshots[k] = encoder.touched[k]
+                                               ? std::make_shared<const Detail::ComputeBindings>(*stages[k])
+                                               : emptyBindings();
             return Detail::DrawBindings{encoder.snapshots};
         }
 

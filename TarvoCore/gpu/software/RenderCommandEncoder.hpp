@@ -90,6 +90,9 @@ namespace TarvoCore::Foundation::GPU::Software
             /// Per stage (vertex, fragment, object, mesh): the copy of its
             /// bindings the last draw took, or null once they change.
             std::array<std::shared_ptr<const ComputeBindings>, 4> snapshots;
+            /// Per stage: whether anything was bound to it since the encoder
+            /// was made (an untouched stage's tables are all empty).
+            std::array<bool, 4> touched{};
             Viewport viewport;
             Common::ScissorRect scissor;
             bool ended = false;

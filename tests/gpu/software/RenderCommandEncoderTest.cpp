@@ -702,6 +702,70 @@ namespace
         Software::setWorkerCount(0);
     }
 
+    // Each encoder starts as a new one, whatever the encoders made and let go
+    // before it bound and set: no pipeline, every stage's tables empty, the
+    // target's viewport and scissor; and its draws hold only what it bound.
+    TEST_F(RenderCommandEncoderTest, AnEncoderStartsEmptyWhateverEarlierEncodersLeft)
+    {
+        const auto emptyStage = [](const Software::Detail::ComputeBindings& b)
+        {
+            return std::all_of(b.buffers.begin(), b.buffers.end(),
+                               [](const auto& e) { return !e.bound() && e.offset == 0; }) &&
+                   std::all_of(b.textures.begin(), b.textures.end(), [](const auto& t) { return t == nullptr; }) &&
+                   std::all_of(b.samplers.begin(), b.samplers.end(), [](const auto& t) { return t == nullptr; }) &&
+                   std::all_of(b.threadgroupMemoryLengths.begin(), b.threadgroupMemoryLengths.end(),
+                               [](std::uint32_t n) { return n == 0; });
+        };
+        const std::array<float, 4> color{7, 0, 0, 1};
+        const Software::Texture other = texture(r32Float, 4, 4);
+        for (int round = 0; round < 3; ++round)
+        {
+            const Software::Texture target = texture(r32Float, 50 + round, 10);
+            {
+                // An encoder that binds to every stage and moves the viewport.
+                const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+                const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+                encoder.setRenderPipeline(pipeline("Test::colorFragment", {attachment(r32Float)}));
+                encoder.setFragmentBytes(&color, sizeof color, 0);
+                encoder.setFragmentTexture(other, 3);
+                encoder.setObjectBytes(&color, sizeof color, 1);
+                encoder.setMeshBytes(&color, sizeof color, 2);
+                encoder.setViewport({1, 1, 2, 2, 0, 1});
+                encoder.setScissorRect({1, 1, 1, 1});
+                draw(encoder, {at(0, 0, 50, 10), at(50, 0, 50, 10), at(0, 10, 50, 10)});
+                encoder.endEncoding();
+                run(buffer);
+            }
+            const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+            const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+            const Software::Detail::RenderEncoderObject& record = *encoder.shared();
+            EXPECT_EQ(record.pipeline, nullptr) << round;
+            EXPECT_FALSE(record.ended) << round;
+            EXPECT_EQ(record.viewport.originX, 0.0);
+            EXPECT_EQ(record.viewport.originY, 0.0);
+            EXPECT_EQ(record.viewport.width, 50.0 + round);
+            EXPECT_EQ(record.viewport.height, 10.0);
+            EXPECT_EQ(record.viewport.zfar, 1.0);
+            EXPECT_EQ(record.scissor.x, 0u);
+            EXPECT_EQ(record.scissor.y, 0u);
+            EXPECT_EQ(record.scissor.width, 50u + round);
+            EXPECT_EQ(record.scissor.height, 10u);
+            for (const auto* stage : {&record.bindings.vertex, &record.bindings.fragment, &record.bindings.object,
+                                      &record.bindings.mesh})
+                EXPECT_TRUE(emptyStage(*stage)) << round;
+            encoder.setRenderPipeline(pipeline("Test::countFragment", {attachment(r32Float)}));
+            draw(encoder, {at(0, 0, 50, 10), at(50, 0, 50, 10), at(0, 10, 50, 10)});
+            ASSERT_EQ(record.pass->draws.size(), 1u);
+            const Software::Detail::DrawBindings& drawn = record.pass->draws[0].bindings;
+            EXPECT_TRUE(drawn.vertex.buffers[0].bound()) << round;
+            EXPECT_TRUE(emptyStage(drawn.fragment)) << round;
+            EXPECT_TRUE(emptyStage(drawn.object)) << round;
+            EXPECT_TRUE(emptyStage(drawn.mesh)) << round;
+            encoder.endEncoding();
+            run(buffer);
+        }
+    }
+
     TEST_F(RenderCommandEncoderTest, MemorylessCoverageResolvesInThePassAndAllocatesNothingWhole)
     {
         Common::TextureDescriptor coverageDescriptor =
