@@ -156,6 +156,22 @@ RectangleCoverage::RectangleCoverage(RectangleShape const& record) noexcept {
         valid = valid && finite(c.cx) && finite(c.cy) && (!c.round || (finite(c.irx) && finite(c.iry) && c.n > 0.0f));
     }
     separable = frame.l01 == 0.0f && frame.l10 == 0.0f && pie.kind == ShapePieKind::Full;
+    // A sample row at y >= 0 passes plainRow up to the lower of the upper
+    // round corners' centres, one at y < 0 down to the higher of the lower
+    // ones: (y - cy) sy > 0 is y > cy for sy = 1 and y < cy for sy = -1,
+    // as the sign of a float difference is that of the exact one.
+    for (int i = 0; i < 4; ++i) {
+        Corner const& c = corners[i];
+        if (!c.round) {
+            continue;
+        }
+        if (c.sy > 0.0f) {
+            plainHigh = std::min(plainHigh, c.cy);
+        } else {
+            plainLow = std::max(plainLow, c.cy);
+        }
+    }
+    plainBounded = plainLow <= 0.0f && plainHigh >= 0.0f;
     roots = makeRowConstants(frame, innerSquared, outerSquared);
     makeInteriorPieces();
 }
@@ -332,6 +348,22 @@ void RectangleCoverage::makeSeparableRows(std::int64_t y, SeparableRows& out) co
 // The sample rows as makeSeparableRows places and sorts them, up to the
 // first that is not Kind::Plain.
 bool RectangleCoverage::plainRow(std::int64_t y) const noexcept {
+    if (!valid || !separable) {
+        return false;
+    }
+    float const dy = static_cast<float>(y - frame.ky);
+    if (plainBounded) {
+        // Every step from j to the sample row's y rounds monotonically, so
+        // the first and the last sample rows bound the others.
+        float const first = ((dy + 0.5f / static_cast<float>(down)) - frame.fy) * frame.l11;
+        float const last = ((dy + (static_cast<float>(down - 1) + 0.5f) / static_cast<float>(down)) - frame.fy) *
+                           frame.l11;
+        return first >= plainLow && first <= plainHigh && last >= plainLow && last <= plainHigh;
+    }
+    return plainRowEach(y);
+}
+
+bool RectangleCoverage::plainRowEach(std::int64_t y) const noexcept {
     if (!valid || !separable) {
         return false;
     }
