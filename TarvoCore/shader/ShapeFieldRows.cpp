@@ -11,6 +11,8 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -277,6 +279,17 @@ bool outlineHeldBaseline(float* outline, bool* onOutline, std::uint32_t n) noexc
     return anySigned;
 }
 
+// The eight bools (bytes 0 or 1, byte l first in memory) of each 8-bit
+// lane mask, bit l for lane l.
+constexpr std::array<std::uint64_t, 256> boolBytes = [] {
+    std::array<std::uint64_t, 256> bytes{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (unsigned l = 0; l < 8; ++l)
+            if ((bits >> l & 1u) != 0)
+                bytes[bits] |= std::uint64_t{1} << (8 * l);
+    return bytes;
+}();
+
 // The same eight pixels at a time.
 [[gnu::target("avx2")]] bool outlineHeldAVX2(float* outline, bool* onOutline, std::uint32_t n) noexcept {
     bool anySigned = false;
@@ -287,8 +300,8 @@ bool outlineHeldBaseline(float* outline, bool* onOutline, std::uint32_t n) noexc
         _mm256_storeu_ps(outline + k, _mm256_and_ps(o, held));
         const auto bits = static_cast<unsigned>(_mm256_movemask_ps(held));
         anySigned = anySigned || bits != 0xffu;
-        for (std::uint32_t l = 0; l < 8; ++l)
-            onOutline[k + l] = (bits >> l & 1u) != 0;
+        static_assert(std::endian::native == std::endian::little);
+        std::memcpy(onOutline + k, &boolBytes[bits], 8);
     }
     return outlineHeldBaseline(outline + k, onOutline + k, n - k) || anySigned;
 }
