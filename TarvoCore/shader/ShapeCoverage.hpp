@@ -33,6 +33,7 @@
 #include "TarvoCore/shader/ShapeRecords.hpp"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -163,6 +164,11 @@ private:
     [[nodiscard]] float separableFraction(std::int64_t x, std::int64_t y) const noexcept;
     [[nodiscard]] float separableFraction(std::int64_t x, SeparableRows const& rows) const noexcept;
     void makeSeparableRows(std::int64_t y, SeparableRows& out) const noexcept;
+    // Whether the sample columns from first to last x (on a separable
+    // frame) all lie where no round corner's test applies, and those of
+    // pixel x.
+    [[nodiscard]] bool betweenCorners(float first, float last) const noexcept;
+    [[nodiscard]] bool betweenCorners(std::int64_t x) const noexcept;
 
     Corner corners[4];
     PieTest pie;
@@ -176,6 +182,12 @@ private:
     // interval holding 0; plainBounded is false otherwise.
     float plainLow = -1.0f, plainHigh = 1.0f;
     bool plainBounded = false;
+    // The sample columns' x that no round corner tests, [betweenLow,
+    // betweenHigh] (the round corners' centres), when that is one interval
+    // holding 0; betweenBounded is false otherwise.
+    float betweenLow = -std::numeric_limits<float>::infinity();
+    float betweenHigh = std::numeric_limits<float>::infinity();
+    bool betweenBounded = false;
     // interior() for the frame's pixel boxes (half extents interiorX,
     // interiorY) and a margin below half the inner radius, which every
     // row's and box's margin is but beside a tiny inner radius: made with

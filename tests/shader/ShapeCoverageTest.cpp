@@ -499,6 +499,9 @@ TEST(ShapeCoverage, AxisAlignedRectanglesCountWhatEverySampleGives) {
         {"squircle corners", 18.0, 18.0, 16.0, 16.0, 0.5, 4.0},
         {"pinched corners", 18.3, 17.6, 15.5, 12.0, 0.7, 1.5},
         {"bevelled corners", 14.0, 14.5, 12.0, 12.0, 0.4, 1.0},
+        // Corners past the half size: no columns lie between them.
+        {"round past the half size", 15.3, 12.6, 10.0, 8.0, 1.3, 2.0},
+        {"wide, small corners", 40.25, 9.5, 38.0, 6.0, 0.1, 2.0},
     };
     for (Case const& c : cases) {
         RectangleCoverage const shape(rectangle(place(c.cx, c.cy, c.hx, c.hy), c.radius, c.n));
@@ -530,6 +533,14 @@ TEST(ShapeCoverage, UnequalCircularCornersCountWhatEverySampleGives) {
         int const width = static_cast<int>(c.cx + c.hx) + 3;
         int const height = static_cast<int>(c.cy + c.hy) + 3;
         expectEverySampleCounted(shape, width, height, c.name, true);
+        // Mirrored left to right: the right corners' tests on the left.
+        Placement p = place(c.cx, c.cy, c.hx, c.hy);
+        p.unit.columns[0].x = -p.unit.columns[0].x;
+        p.unit.columns[3].x = -p.unit.columns[3].x;
+        p.inverse.columns[0].x = -p.inverse.columns[0].x;
+        RectangleShape mirrored = withCorners(rectangle(p, 0.5, 2.0), c.radii, nullptr);
+        mirrored.innerOuterRadii.x = 0.0f;
+        expectEverySampleCounted(RectangleCoverage(mirrored), width, height, c.name, true);
     }
 }
 
