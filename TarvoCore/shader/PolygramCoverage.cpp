@@ -513,8 +513,9 @@ int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float s
         LineTests::fold(*this, *kept, fold);
     }
     // Past the corner's end and short of the wedge's start (distanceInSector's
-    // tests) on every sample.
-    if (t.cornerSign[fold].over(ox0, oy0, e) <= 0 || t.wedgeSign[fold].over(ox0, oy0, e) >= 0) {
+    // tests) on every sample; a sharp wedge gives what the line gives on
+    // its side too (see splitCount).
+    if (t.cornerSign[fold].over(ox0, oy0, e) <= 0 || (!sharpWedge && t.wedgeSign[fold].over(ox0, oy0, e) >= 0)) {
         return -1;
     }
     Grid::Affine const line = t.line[fold].over(ox0, oy0);
