@@ -610,13 +610,11 @@ int PolygramCoverage::splitCount(std::int64_t x, std::int64_t y, float c, float 
         sectorSplit = rotations[sides[1]].turnedY.over(ox0, oy0);
     }
     // By side: the fold (0, 1, or -1 where the half sector's bound splits
-    // the samples), and by fold the corner's and the line's values.
+    // the samples), and by fold the splits of the corner's and the line's
+    // values; only those the side takes are made.
     struct Side {
-        int fold = 0;
-        Grid::Affine half;
-        bool cornerSplit[2] = {};
-        Grid::Affine corner[2];
-        Grid::Affine line[2];
+        int fold;
+        bool cornerSplit[2];
         Grid::RowSplit::Rows halfRows, cornerRows[2], lineRows[2];
     };
     Side parts[2];
@@ -628,7 +626,14 @@ int PolygramCoverage::splitCount(std::int64_t x, std::int64_t y, float c, float 
         Side& side = parts[n];
         int const mirrored = t.halfSign.over(ox0, oy0, e);
         side.fold = mirrored == 0 ? -1 : (mirrored > 0 ? 1 : 0);
-        side.half = t.half.over(ox0, oy0);
+        side.cornerSplit[0] = side.cornerSplit[1] = false;
+        if (side.fold < 0) {
+            Grid::Affine const half = t.half.over(ox0, oy0);
+            if (!usable(half)) {
+                return -1;
+            }
+            side.halfRows = Grid::RowSplit::Rows(half, e);
+        }
         for (int f = 0; f < 2; ++f) {
             if (side.fold >= 0 && side.fold != f) {
                 continue;
@@ -639,42 +644,25 @@ int PolygramCoverage::splitCount(std::int64_t x, std::int64_t y, float c, float 
             }
             // Past the corner's end, unless the corner is sharp.
             if (t.cornerSign[f].over(ox0, oy0, e) <= 0) {
-                if (!sharpCorner) {
+                Grid::Affine const corner = t.corner[f].over(ox0, oy0);
+                if (!sharpCorner || !usable(corner)) {
                     return -1;
                 }
                 side.cornerSplit[f] = true;
-                side.corner[f] = t.corner[f].over(ox0, oy0);
+                side.cornerRows[f] = Grid::RowSplit::Rows(corner, e);
             }
-            side.line[f] = t.line[f].over(ox0, oy0);
-            if (!usable(side.line[f]) || !usable(side.corner[f])) {
+            Grid::Affine const line = t.line[f].over(ox0, oy0);
+            if (!usable(line)) {
                 return -1;
             }
-        }
-        if (!usable(side.half)) {
-            return -1;
+            side.lineRows[f] = Grid::RowSplit::Rows(line, e);
         }
     }
     if (!usable(sectorSplit)) {
         return -1;
     }
-    // The splits of the values the rows take.
     Grid::RowSplit::Rows const sectorRows = sideCount == 2 ? Grid::RowSplit::Rows(sectorSplit, 2.0 * e)
                                                            : Grid::RowSplit::Rows();
-    for (int n = 0; n < sideCount; ++n) {
-        Side& side = parts[n];
-        if (side.fold < 0) {
-            side.halfRows = Grid::RowSplit::Rows(side.half, e);
-        }
-        for (int f = 0; f < 2; ++f) {
-            if (side.fold >= 0 && side.fold != f) {
-                continue;
-            }
-            if (side.cornerSplit[f]) {
-                side.cornerRows[f] = Grid::RowSplit::Rows(side.corner[f], e);
-            }
-            side.lineRows[f] = Grid::RowSplit::Rows(side.line[f], e);
-        }
-    }
     int const cornerInside = s.outerConvex ? 0 : 1;
     float const fx = static_cast<float>(dx);
     float const fy = static_cast<float>(dy);

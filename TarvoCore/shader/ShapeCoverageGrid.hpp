@@ -112,10 +112,10 @@ struct RowSplit {
     class Rows {
     public:
         Rows() noexcept = default;
-        Rows(Affine const& v, double bound) noexcept : a(v.a), bj(v.bj), b(v.bi), e(bound) {
-            rise = std::max(0.0, (Lanes::across - 1) * b);
-            fall = std::min(0.0, (Lanes::across - 1) * b);
-            sloped = std::fabs(b) > 1e-6 * e;
+        Rows(Affine const& v, double bound) noexcept
+            : a(v.a), bj(v.bj), b(v.bi), e(bound), rise(std::max(0.0, (Lanes::across - 1) * v.bi)),
+              fall(std::min(0.0, (Lanes::across - 1) * v.bi)), inverse(0.0), w(0.0),
+              sloped(std::fabs(v.bi) > 1e-6 * bound) {
             inverse = sloped ? 1.0 / b : 0.0;
             w = e * std::fabs(inverse);
             w += 1e-9 * (17.0 + 2.0 * w);
@@ -140,9 +140,11 @@ struct RowSplit {
         }
 
     private:
-        double a = 0.0, bj = 0.0, b = 0.0, e = 0.0;
-        double rise = 0.0, fall = 0.0, inverse = 0.0, w = 0.0;
-        bool sloped = false;
+        // Left unset when made without a value (and zero when value
+        // initialised), so that a list of them costs nothing to make.
+        double a, bj, b, e;
+        double rise, fall, inverse, w;
+        bool sloped;
     };
 
     [[nodiscard]] static RowSplit of(Affine const& v, int j, double e) noexcept { return Rows(v, e).row(j); }
