@@ -81,6 +81,10 @@ PolygramCoverage::PolygramCoverage(PolygramShape const& record) noexcept : s(rec
     valid = frame.reachX >= 0.0f && m > 0.0f && m < 2.5f && finite(record.innerRadiusSquared) &&
             finite(record.cornerRadius) && finite(record.wedgeRadius);
     roots = makeRowConstants(frame, record.innerRadiusSquared, record.outerRadiusSquared);
+    sharpCorner = record.cornerRadius == 0.0f && record.cornerCentre.x == record.cornerEnd.x &&
+                  record.cornerCentre.y == record.cornerEnd.y;
+    sharpWedge = record.wedgeRadius == 0.0f && record.wedgeCentre.x == record.wedgeStart.x &&
+                 record.wedgeCentre.y == record.wedgeStart.y;
     lineStepX = std::fabs(static_cast<double>(frame.l00)) + std::fabs(static_cast<double>(frame.l01));
     lineStepY = std::fabs(static_cast<double>(frame.l10)) + std::fabs(static_cast<double>(frame.l11));
     if (!valid) {
@@ -310,6 +314,9 @@ float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, floa
     if (int const counted = lineCount(x, y, c, sn, tests, sector); counted >= 0) {
         return static_cast<float>(counted) / sampleCount;
     }
+    if (int const counted = splitCount(x, y, c, sn, sector); counted >= 0) {
+        return static_cast<float>(counted) / sampleCount;
+    }
     PolygramLanes const p{frame.l00, frame.l01, frame.l10, frame.l11, c, sn, sectorCos, sectorSin, halfCos,
                           halfSin, s.cornerEnd.x, s.cornerEnd.y, s.wedgeStart.x, s.wedgeStart.y, edgeX, edgeY,
                           normalX, normalY};
@@ -456,19 +463,23 @@ void PolygramCoverage::makeLineRotations() noexcept {
     lineRotations = std::move(made);
 }
 
-int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float sn, LineTests* tests,
-                                int sector) const noexcept {
-    std::int64_t const dx = x - frame.kx;
-    std::int64_t const dy = y - frame.ky;
+double PolygramCoverage::sampleError(std::int64_t dx, std::int64_t dy) const noexcept {
     // Offsets the float path holds exactly.
     if (dx < -rowReach || dx > rowReach || dy < -rowReach || dy > rowReach) {
-        return -1;
+        return std::numeric_limits<double>::infinity();
     }
     double const offsets = (std::fabs(static_cast<double>(dx)) + 2.0) * lineStepX +
                            (std::fabs(static_cast<double>(dy)) + 2.0) * lineStepY;
     double const size = 2.0 * offsets + std::fabs(s.cornerEnd.x) + std::fabs(s.cornerEnd.y) +
                         std::fabs(s.wedgeStart.x) + std::fabs(s.wedgeStart.y);
-    double const e = 2e-5 * (1.0 + size);
+    return 2e-5 * (1.0 + size);
+}
+
+int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float sn, LineTests* tests,
+                                int sector) const noexcept {
+    std::int64_t const dx = x - frame.kx;
+    std::int64_t const dy = y - frame.ky;
+    double const e = sampleError(dx, dy);
     if (!std::isfinite(e)) {
         return -1;
     }
@@ -502,8 +513,9 @@ int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float s
         LineTests::fold(*this, *kept, fold);
     }
     // Past the corner's end and short of the wedge's start (distanceInSector's
-    // tests) on every sample.
-    if (t.cornerSign[fold].over(ox0, oy0, e) <= 0 || t.wedgeSign[fold].over(ox0, oy0, e) >= 0) {
+    // tests) on every sample; a sharp wedge gives what the line gives on
+    // its side too (see splitCount).
+    if (t.cornerSign[fold].over(ox0, oy0, e) <= 0 || (!sharpWedge && t.wedgeSign[fold].over(ox0, oy0, e) >= 0)) {
         return -1;
     }
     Grid::Affine const line = t.line[fold].over(ox0, oy0);
@@ -535,6 +547,178 @@ int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float s
             float const ox = (fx + (static_cast<float>(i) + 0.5f) / static_cast<float>(across)) - frame.fx;
             inside += sampleInside({ox * frame.l00 + rowX, ox * frame.l01 + rowY}, c, sn) ? 1 : 0;
         }
+    }
+    return inside;
+}
+
+// The pixels lineCount leaves lie mostly where the edge meets a bound of
+// the sectors: at a point, where the sector's near or far bound runs (the
+// samples on its other side are those of the neighbouring sector, which
+// sampleInside reaches through fold), and at the inner vertex, where the
+// half sector's bound runs (the samples past it are mirrored). Each such
+// bound is a value affine over the sample grid, as the line is: along a
+// sample row it splits the columns into runs that lie beyond e of it on
+// one side or the other, and a window between them within e of it, whose
+// samples are tested one by one. The neighbouring sector's bound is split
+// with 2e, so that its samples keep far more than the 1e-5 turnOf needs
+// from it (e exceeds 4e-5 of |x| + |y| for every sample, and the float
+// turns of the two sectors agree with the exact bound to 1e-6 of it).
+//
+// A sharp corner decides its samples without the line: its distance is the
+// root of the offset from the corner's end, not 0 there (its test would
+// give 0, not below 0), so the corner's side of its bound is covered only
+// when the corner is not convex. A sharp wedge gives what the line gives
+// on its side too: the distance there is 0 only at the wedge's start,
+// which lies on its bound, so the covered samples are those of line <= 0.
+int PolygramCoverage::splitCount(std::int64_t x, std::int64_t y, float c, float sn, int sector) const noexcept {
+    if (lineRotations == nullptr || sector < 0 || sector >= turnCount) {
+        return -1;
+    }
+    std::int64_t const dx = x - frame.kx;
+    std::int64_t const dy = y - frame.ky;
+    double const e = sampleError(dx, dy);
+    if (!std::isfinite(e)) {
+        return -1;
+    }
+    double const ox0 = static_cast<double>(dx) + 0.5 / across - static_cast<double>(frame.fx);
+    double const oy0 = static_cast<double>(dy) + 0.5 / down - static_cast<double>(frame.fy);
+    LineRotation const* const rotations = lineRotations.get();
+    // The sectors the samples fall in: the centre's, or that and a
+    // neighbour, split by the turned y of the later one.
+    int const k = sector;
+    int const nearSide = rotations[k].turnedYSign.over(ox0, oy0, e);
+    int const farSide = rotations[k].sectorSign.over(ox0, oy0, e);
+    int sides[2] = {k, k};
+    int sideCount = 1;
+    if (nearSide == 0 && farSide < 0) {
+        sides[0] = (k + turnCount - 1) % turnCount;
+        sideCount = 2;
+    } else if (nearSide > 0 && farSide == 0) {
+        sides[1] = (k + 1) % turnCount;
+        sideCount = 2;
+    } else if (nearSide <= 0 || farSide >= 0) {
+        return -1;
+    }
+    // Each sector's samples lie inside it: the earlier's beyond its near
+    // bound, the later's short of its far bound; the split gives the rest.
+    Grid::Affine sectorSplit{};
+    if (sideCount == 2) {
+        if (rotations[sides[0]].turnedYSign.over(ox0, oy0, e) <= 0 ||
+            rotations[sides[1]].sectorSign.over(ox0, oy0, e) >= 0) {
+            return -1;
+        }
+        sectorSplit = rotations[sides[1]].turnedY.over(ox0, oy0);
+    }
+    // By side: the fold (0, 1, or -1 where the half sector's bound splits
+    // the samples), and by fold the splits of the corner's and the line's
+    // values; only those the side takes are made.
+    struct Side {
+        int fold;
+        bool cornerSplit[2];
+        Grid::RowSplit::Rows halfRows, cornerRows[2], lineRows[2];
+    };
+    Side parts[2];
+    auto const usable = [](Grid::Affine const& v) {
+        return std::isfinite(v.a) && std::isfinite(v.bi) && std::isfinite(v.bj);
+    };
+    for (int n = 0; n < sideCount; ++n) {
+        LineRotation const& t = rotations[sides[n]];
+        Side& side = parts[n];
+        int const mirrored = t.halfSign.over(ox0, oy0, e);
+        side.fold = mirrored == 0 ? -1 : (mirrored > 0 ? 1 : 0);
+        side.cornerSplit[0] = side.cornerSplit[1] = false;
+        if (side.fold < 0) {
+            Grid::Affine const half = t.half.over(ox0, oy0);
+            if (!usable(half)) {
+                return -1;
+            }
+            side.halfRows = Grid::RowSplit::Rows(half, e);
+        }
+        for (int f = 0; f < 2; ++f) {
+            if (side.fold >= 0 && side.fold != f) {
+                continue;
+            }
+            // Short of the wedge's start, unless the wedge is sharp.
+            if (!sharpWedge && t.wedgeSign[f].over(ox0, oy0, e) >= 0) {
+                return -1;
+            }
+            // Past the corner's end, unless the corner is sharp.
+            if (t.cornerSign[f].over(ox0, oy0, e) <= 0) {
+                Grid::Affine const corner = t.corner[f].over(ox0, oy0);
+                if (!sharpCorner || !usable(corner)) {
+                    return -1;
+                }
+                side.cornerSplit[f] = true;
+                side.cornerRows[f] = Grid::RowSplit::Rows(corner, e);
+            }
+            Grid::Affine const line = t.line[f].over(ox0, oy0);
+            if (!usable(line)) {
+                return -1;
+            }
+            side.lineRows[f] = Grid::RowSplit::Rows(line, e);
+        }
+    }
+    if (!usable(sectorSplit)) {
+        return -1;
+    }
+    Grid::RowSplit::Rows const sectorRows = sideCount == 2 ? Grid::RowSplit::Rows(sectorSplit, 2.0 * e)
+                                                           : Grid::RowSplit::Rows();
+    int const cornerInside = s.outerConvex ? 0 : 1;
+    float const fx = static_cast<float>(dx);
+    float const fy = static_cast<float>(dy);
+    int inside = 0;
+    for (int j = 0; j < down; ++j) {
+        // The open samples' offsets, placed as SampleOffsets places them.
+        float const oy = (fy + (static_cast<float>(j) + 0.5f) / static_cast<float>(down)) - frame.fy;
+        float const rowX = oy * frame.l10;
+        float const rowY = oy * frame.l11;
+        auto const each = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                float const ox = (fx + (static_cast<float>(i) + 0.5f) / static_cast<float>(across)) - frame.fx;
+                inside += sampleInside({ox * frame.l00 + rowX, ox * frame.l01 + rowY}, c, sn) ? 1 : 0;
+            }
+        };
+        // The columns [from, to) of one side and fold: the corner's side,
+        // then the line.
+        auto const byLine = [&](Side const& side, int f, int from, int to) {
+            if (from >= to) {
+                return;
+            }
+            if (side.cornerSplit[f]) {
+                Grid::RowSplit::Parts const p = side.cornerRows[f].row(j).within(from, to);
+                inside += cornerInside * (p.belowTo - p.belowFrom);
+                each(p.openFrom, p.openTo);
+                from = p.aboveFrom;
+                to = p.aboveTo;
+                if (from >= to) {
+                    return;
+                }
+            }
+            Grid::RowSplit::Parts const p = side.lineRows[f].row(j).within(from, to);
+            inside += p.belowTo - p.belowFrom;
+            each(p.openFrom, p.openTo);
+        };
+        auto const bySide = [&](Side const& side, int from, int to) {
+            if (from >= to) {
+                return;
+            }
+            if (side.fold >= 0) {
+                byLine(side, side.fold, from, to);
+                return;
+            }
+            Grid::RowSplit::Parts const p = side.halfRows.row(j).within(from, to);
+            byLine(side, 0, p.belowFrom, p.belowTo);
+            each(p.openFrom, p.openTo);
+            byLine(side, 1, p.aboveFrom, p.aboveTo);
+        };
+        if (sideCount == 1) {
+            bySide(parts[0], 0, across);
+            continue;
+        }
+        Grid::RowSplit::Parts const p = sectorRows.row(j).within(0, across);
+        bySide(parts[0], p.belowFrom, p.belowTo);
+        each(p.openFrom, p.openTo);
+        bySide(parts[1], p.aboveFrom, p.aboveTo);
     }
     return inside;
 }

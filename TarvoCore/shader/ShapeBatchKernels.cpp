@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <concepts>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace TarvoCore::Shader {
@@ -71,6 +72,25 @@ template <typename Shape>
     return {first, first};
 }
 
+// The coverage of the record a worker drew last, kept with the record's
+// bytes: a shape's blocks are thread groups of their own, which a worker
+// mostly takes one after another, and the coverage depends on the record
+// alone, so its set-up is made once for them.
+template <typename Record, typename Shape>
+[[nodiscard]] Shape const& coverageOf(Record const& record) {
+    struct Kept {
+        Record record{};
+        std::optional<Shape> shape;
+    };
+    thread_local Kept kept;
+    if (!kept.shape || std::memcmp(static_cast<void const*>(&kept.record), static_cast<void const*>(&record),
+                                   sizeof(Record)) != 0) {
+        kept.shape.emplace(record);
+        std::memcpy(static_cast<void*>(&kept.record), static_cast<void const*>(&record), sizeof(Record));
+    }
+    return *kept.shape;
+}
+
 template <typename Record, typename Shape>
 void drawShapes(Software::ThreadgroupCall const& call) {
     std::span<ShapeRasterGroup const> const groups = recordSpan<ShapeRasterGroup>(call, 1);
@@ -90,7 +110,7 @@ void drawShapes(Software::ThreadgroupCall const& call) {
     if (!target) {
         return;
     }
-    Shape const shape(record);
+    Shape const& shape = coverageOf<Record, Shape>(record);
     // The block's rows and columns inside the raster and the atlas.
     std::int64_t const x0 = group.x;
     std::int64_t const x1 = std::min<std::int64_t>(x0 + shapeBlockWidth, group.width);

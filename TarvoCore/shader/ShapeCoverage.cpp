@@ -156,6 +156,36 @@ RectangleCoverage::RectangleCoverage(RectangleShape const& record) noexcept {
         valid = valid && finite(c.cx) && finite(c.cy) && (!c.round || (finite(c.irx) && finite(c.iry) && c.n > 0.0f));
     }
     separable = frame.l01 == 0.0f && frame.l10 == 0.0f && pie.kind == ShapePieKind::Full;
+    // A sample row at y >= 0 passes plainRow up to the lower of the upper
+    // round corners' centres, one at y < 0 down to the higher of the lower
+    // ones: (y - cy) sy > 0 is y > cy for sy = 1 and y < cy for sy = -1,
+    // as the sign of a float difference is that of the exact one.
+    for (int i = 0; i < 4; ++i) {
+        Corner const& c = corners[i];
+        if (!c.round) {
+            continue;
+        }
+        if (c.sy > 0.0f) {
+            plainHigh = std::min(plainHigh, c.cy);
+        } else {
+            plainLow = std::max(plainLow, c.cy);
+        }
+    }
+    plainBounded = plainLow <= 0.0f && plainHigh >= 0.0f;
+    // Likewise a sample column at x >= 0 tests no corner up to the nearer
+    // of the right round corners' centres ((x - cx) sx > 0 is x > cx for
+    // sx = 1), one at x < 0 down to the nearer of the left ones'.
+    for (Corner const& c : corners) {
+        if (!c.round) {
+            continue;
+        }
+        if (c.sx > 0.0f) {
+            betweenHigh = std::min(betweenHigh, c.cx);
+        } else {
+            betweenLow = std::max(betweenLow, c.cx);
+        }
+    }
+    betweenBounded = betweenLow <= 0.0f && betweenHigh >= 0.0f;
     roots = makeRowConstants(frame, innerSquared, outerSquared);
     makeInteriorPieces();
 }
@@ -229,6 +259,7 @@ struct RectangleCoverage::SeparableRows {
     std::int64_t y = 0;
     bool made = false;
     int plain = 0; // rows of Kind::Plain
+    int inBox = 0; // rows of any kind but Kind::Outside
     bool cornerless = false; // every row Outside or Plain
     bool cornered = false; // some row of Kind::Corner
     Row rows[down];
@@ -283,6 +314,7 @@ void RectangleCoverage::makeSeparableRows(std::int64_t y, SeparableRows& out) co
     out.y = y;
     out.made = true;
     out.plain = 0;
+    out.inBox = 0;
     out.cornerless = true;
     out.cornered = false;
     out.circleCount = 0;
@@ -296,6 +328,7 @@ void RectangleCoverage::makeSeparableRows(std::int64_t y, SeparableRows& out) co
         if (!(std::fabs(uy) <= 1.0f)) {
             continue;
         }
+        ++out.inBox;
         // contains() picks the corner by the signs: x >= 0 right, else left.
         bool const up = uy >= 0.0f;
         row.right = up ? 0 : 3;
@@ -336,6 +369,22 @@ bool RectangleCoverage::plainRow(std::int64_t y) const noexcept {
         return false;
     }
     float const dy = static_cast<float>(y - frame.ky);
+    if (plainBounded) {
+        // Every step from j to the sample row's y rounds monotonically, so
+        // the first and the last sample rows bound the others.
+        float const first = ((dy + 0.5f / static_cast<float>(down)) - frame.fy) * frame.l11;
+        float const last = ((dy + (static_cast<float>(down - 1) + 0.5f) / static_cast<float>(down)) - frame.fy) *
+                           frame.l11;
+        return first >= plainLow && first <= plainHigh && last >= plainLow && last <= plainHigh;
+    }
+    return plainRowEach(y);
+}
+
+bool RectangleCoverage::plainRowEach(std::int64_t y) const noexcept {
+    if (!valid || !separable) {
+        return false;
+    }
+    float const dy = static_cast<float>(y - frame.ky);
     for (int j = 0; j < down; ++j) {
         float const oy = (dy + (static_cast<float>(j) + 0.5f) / static_cast<float>(down)) - frame.fy;
         float const uy = oy * frame.l11;
@@ -350,6 +399,22 @@ bool RectangleCoverage::plainRow(std::int64_t y) const noexcept {
         }
     }
     return true;
+}
+
+// The sample columns' x grow (or fall) with i at every step from i, so the
+// first and the last bound the others.
+bool RectangleCoverage::betweenCorners(float first, float last) const noexcept {
+    return betweenBounded && first >= betweenLow && first <= betweenHigh && last >= betweenLow &&
+           last <= betweenHigh;
+}
+
+bool RectangleCoverage::betweenCorners(std::int64_t x) const noexcept {
+    // As Lanes::separableColumns places the first and the last column.
+    float const dx = static_cast<float>(x - frame.kx);
+    float const first = ((dx + 0.5f / static_cast<float>(across)) - frame.fx) * frame.l00;
+    float const last = ((dx + (static_cast<float>(across - 1) + 0.5f) / static_cast<float>(across)) - frame.fx) *
+                       frame.l00;
+    return betweenCorners(first, last);
 }
 
 float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const noexcept {
@@ -369,9 +434,13 @@ float RectangleCoverage::separableFraction(std::int64_t x, SeparableRows const& 
     float ux[across];
     std::int32_t columnIn[across];
     int const columns = Lanes::separableColumns(static_cast<float>(x - frame.kx), frame.fx, frame.l00, ux, columnIn);
-    // Rows that test no corner pass every column the box holds.
+    // Rows that test no corner pass every column the box holds, and so do
+    // all rows where the columns lie between the corners.
     if (rows.cornerless) {
         return static_cast<float>(rows.plain * columns) / sampleCount;
+    }
+    if (betweenCorners(ux[0], ux[across - 1])) {
+        return static_cast<float>(rows.inBox * columns) / sampleCount;
     }
     int inside = rows.plain * columns;
     // Rows that test a corner of another exponent, sample by sample.
@@ -1019,7 +1088,7 @@ void RectangleCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end
             if (!rows.made || rows.y != y) {
                 makeSeparableRows(y, rows);
             }
-            if (rows.cornerless) {
+            if (rows.cornerless || betweenCorners(x)) {
                 Float2 const uc = frame.at(x, y, 0.5f, 0.5f);
                 if (std::optional<float> const decided = bandRule(uc, innerSquared, outerSquared, true)) {
                     return *decided;

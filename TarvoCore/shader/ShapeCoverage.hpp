@@ -33,6 +33,7 @@
 #include "TarvoCore/shader/ShapeRecords.hpp"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -128,6 +129,9 @@ public:
     // the row lies inside the box and tests no corner, so a pixel's samples
     // pass by their columns alone. False when that is not known.
     [[nodiscard]] bool plainRow(std::int64_t y) const noexcept;
+    // plainRow's answer, each sample row tested on its own: what the
+    // bounds it takes give, the slow way.
+    [[nodiscard]] bool plainRowEach(std::int64_t y) const noexcept;
 
     PixelFrame frame;
 
@@ -160,6 +164,11 @@ private:
     [[nodiscard]] float separableFraction(std::int64_t x, std::int64_t y) const noexcept;
     [[nodiscard]] float separableFraction(std::int64_t x, SeparableRows const& rows) const noexcept;
     void makeSeparableRows(std::int64_t y, SeparableRows& out) const noexcept;
+    // Whether the sample columns from first to last x (on a separable
+    // frame) all lie where no round corner's test applies, and those of
+    // pixel x.
+    [[nodiscard]] bool betweenCorners(float first, float last) const noexcept;
+    [[nodiscard]] bool betweenCorners(std::int64_t x) const noexcept;
 
     Corner corners[4];
     PieTest pie;
@@ -168,6 +177,17 @@ private:
     RowConstants roots;
     bool valid = false;
     bool separable = false;
+    // The sample rows' y that plainRow passes, [plainLow, plainHigh] (the
+    // box's sides and the round corners' centres), when that is one
+    // interval holding 0; plainBounded is false otherwise.
+    float plainLow = -1.0f, plainHigh = 1.0f;
+    bool plainBounded = false;
+    // The sample columns' x that no round corner tests, [betweenLow,
+    // betweenHigh] (the round corners' centres), when that is one interval
+    // holding 0; betweenBounded is false otherwise.
+    float betweenLow = -std::numeric_limits<float>::infinity();
+    float betweenHigh = std::numeric_limits<float>::infinity();
+    bool betweenBounded = false;
     // interior() for the frame's pixel boxes (half extents interiorX,
     // interiorY) and a margin below half the inner radius, which every
     // row's and box's margin is but beside a tiny inner radius: made with
@@ -264,6 +284,17 @@ private:
     // sector: as rowSampled's.
     [[nodiscard]] int lineCount(std::int64_t x, std::int64_t y, float c, float sn, LineTests* tests,
                                 int sector = -1) const noexcept;
+    // lineCount's bound on how far the float path of a sample of the pixel
+    // (dx, dy) from the centre strays from the exact values; not finite
+    // when not known.
+    [[nodiscard]] double sampleError(std::int64_t dx, std::int64_t dy) const noexcept;
+    // What lineCount counts, for the pixels it leaves beside a sector's
+    // bound, the mirror of the half sector, or a sharp corner: each sample
+    // row split where those bounds cross it into runs that one rotation,
+    // one fold and one side of the corner decide, the line then counting
+    // each run as lineCount counts a pixel; the samples near a bound tested
+    // one by one. -1 when that is not known. sector: as rowSampled's.
+    [[nodiscard]] int splitCount(std::int64_t x, std::int64_t y, float c, float sn, int sector) const noexcept;
     // The sector k whose turnCos[k], turnSin[k] are (c, sn), or -1.
     [[nodiscard]] int sectorOfTurn(float c, float sn) const noexcept;
     // lineRotations for every sector, when there is room for them.
@@ -309,6 +340,10 @@ private:
     double boundX[turnCapacity + 1] = {};
     double boundY[turnCapacity + 1] = {};
     bool fullInside = false;
+    // A corner (wedge) of radius 0 whose circle's centre is the end of the
+    // corner (the start of the wedge): its distance is 0 only there.
+    bool sharpCorner = false;
+    bool sharpWedge = false;
     // The frame's sums |l00| + |l01| and |l10| + |l11| that bound the
     // shape-space steps of lineCount's sample offsets.
     double lineStepX = 0.0, lineStepY = 0.0;

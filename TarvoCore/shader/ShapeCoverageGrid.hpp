@@ -91,6 +91,81 @@ struct LinearSign {
     return {u.k0 * ka + v.k0 * kb, u.kx * ka + v.kx * kb, u.ky * ka + v.ky * kb};
 }
 
+// Where an affine value lies along one sample row j, with RowWindows'
+// arithmetic: within e of 0 on the columns [first, end), below -e on
+// those before them when belowFirst (else on those after them), above e
+// on the rest. A row wholly below -e is first = end = 16, belowFirst; one
+// wholly above e first = end = 0, belowFirst. The value and e must be
+// finite.
+struct RowSplit {
+    int first = 0;
+    int end = 0;
+    bool belowFirst = true;
+
+    // The columns of [from, to) on each side: below [belowFrom, belowTo),
+    // open [openFrom, openTo), above [aboveFrom, aboveTo).
+    struct Parts {
+        int belowFrom, belowTo, openFrom, openTo, aboveFrom, aboveTo;
+    };
+
+    // The splits of the rows of one value, with what they share made once.
+    class Rows {
+    public:
+        Rows() noexcept = default;
+        Rows(Affine const& v, double bound) noexcept
+            : a(v.a), bj(v.bj), b(v.bi), e(bound), rise(std::max(0.0, (Lanes::across - 1) * v.bi)),
+              fall(std::min(0.0, (Lanes::across - 1) * v.bi)), inverse(0.0), w(0.0),
+              sloped(std::fabs(v.bi) > 1e-6 * bound) {
+            inverse = sloped ? 1.0 / b : 0.0;
+            w = e * std::fabs(inverse);
+            w += 1e-9 * (17.0 + 2.0 * w);
+        }
+
+        [[nodiscard]] RowSplit row(int j) const noexcept {
+            constexpr int across = Lanes::across;
+            double const at = a + bj * j;
+            if (at + rise < -e) {
+                return {across, across, true};
+            }
+            if (at + fall > e) {
+                return {0, 0, true};
+            }
+            if (!sloped) {
+                return {0, across, true};
+            }
+            double const t0 = -at * inverse;
+            int const lo = std::clamp(ceiling(t0 - w), 0, across);
+            int const hi = std::clamp(floorOf(t0 + w) + 1, lo, across);
+            return {lo, hi, b > 0.0};
+        }
+
+    private:
+        // Left unset when made without a value (and zero when value
+        // initialised), so that a list of them costs nothing to make.
+        double a, bj, b, e;
+        double rise, fall, inverse, w;
+        bool sloped;
+    };
+
+    [[nodiscard]] static RowSplit of(Affine const& v, int j, double e) noexcept { return Rows(v, e).row(j); }
+
+    [[nodiscard]] Parts within(int from, int to) const noexcept {
+        int const openFrom = std::clamp(first, from, to);
+        int const openTo = std::clamp(end, openFrom, to);
+        if (belowFirst) {
+            return {from, openFrom, openFrom, openTo, openTo, to};
+        }
+        return {openTo, to, openFrom, openTo, from, openFrom};
+    }
+
+    // floor(x), and ceil(x), for x held to [-18, 18] first (enough for
+    // columns 0 to 16): truncation floors the positive x + 19.
+    [[nodiscard]] static int floorOf(double x) noexcept {
+        return static_cast<int>(std::clamp(x, -18.0, 18.0) + 19.0) - 19;
+    }
+    [[nodiscard]] static int ceiling(double x) noexcept { return -floorOf(-x); }
+};
+
 // The columns of each row whose value lies within e of 0, [first[j],
 // end[j]), and how many samples lie below -e: those are the samples whose
 // sign the value does not decide when the float path is known to stay

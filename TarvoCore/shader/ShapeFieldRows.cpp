@@ -11,6 +11,8 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -199,6 +201,48 @@ void fieldRow(const Software::TextureView& view, Float2 origin, std::int64_t x, 
     std::fill(valid + begin, valid + end, true);
 }
 
+// Eight bools as the lanes of a mask: -1 where true.
+[[gnu::target("avx2")]] inline __m256 laneMask(const bool* at) noexcept {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes))), _mm256_setzero_si256()));
+}
+
+// The signed distances of pixels from their coverage and their boundary
+// field's texel (where inField): next to the edge the coverage places it
+// within the pixel.
+void signedFromFieldsBaseline(const float* coverage, const float* boundary, const bool* inField, std::uint32_t n,
+                              float* out) noexcept {
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const float c = coverage[k];
+        const float d = inField[k] && boundary[k] >= 0.0f ? boundary[k] : farAway;
+        out[k] = d <= 0.75f ? 0.5f - c : (c > 0.5f ? -d : d);
+    }
+}
+
+// The same eight pixels at a time, each lane with the operations of one
+// pixel (the selections as blends, -d by flipping the sign bit).
+[[gnu::target("avx2")]] void signedFromFieldsAVX2(const float* coverage, const float* boundary, const bool* inField,
+                                                  std::uint32_t n, float* out) noexcept {
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 far = _mm256_set1_ps(farAway);
+    const __m256 near = _mm256_set1_ps(0.75f);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 sign = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(0x80000000u)));
+    std::uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 c = _mm256_loadu_ps(coverage + k);
+        const __m256 b = _mm256_loadu_ps(boundary + k);
+        const __m256 held = _mm256_and_ps(laneMask(inField + k), _mm256_cmp_ps(b, zero, _CMP_GE_OQ));
+        const __m256 d = _mm256_blendv_ps(far, b, held);
+        const __m256 signedD = _mm256_blendv_ps(d, _mm256_xor_ps(d, sign), _mm256_cmp_ps(c, half, _CMP_GT_OQ));
+        _mm256_storeu_ps(out + k,
+                         _mm256_blendv_ps(signedD, _mm256_sub_ps(half, c), _mm256_cmp_ps(d, near, _CMP_LE_OQ)));
+    }
+    signedFromFieldsBaseline(coverage + k, boundary + k, inField + k, n - k, out + k);
+}
+
 // ShapeField::signedDistance along n <= rowChunk pixels of row y from pixel
 // x on, the coverage and the boundary field read a row at a time.
 void signedDistanceRow(const ShapeField& shape, std::int64_t x, std::int64_t y, std::uint32_t n, float* out) noexcept {
@@ -212,13 +256,109 @@ void signedDistanceRow(const ShapeField& shape, std::int64_t x, std::int64_t y, 
     shape.coverageRow(x, y, n, coverage);
     float boundary[rowChunk];
     bool inField[rowChunk];
+    // The lanes read every texel, those outside the field too.
+    std::fill(boundary, boundary + n, 0.0f);
     fieldRow(shape.boundary, shape.boundaryOrigin, x, y, n, boundary, inField);
+    if (Foundation::GPU::Software::Kernels::hasAVX2())
+        signedFromFieldsAVX2(coverage, boundary, inField, n, out);
+    else
+        signedFromFieldsBaseline(coverage, boundary, inField, n, out);
+}
+
+// Which pixels the outline field holds a distance for (a texel at least 0):
+// onOutline narrowed to them, outline set to 0 elsewhere (pixels off the
+// outline may hold no value there; they take the signed distance).
+// Whether any pixel is off the outline.
+bool outlineHeldBaseline(float* outline, bool* onOutline, std::uint32_t n) noexcept {
+    bool anySigned = false;
     for (std::uint32_t k = 0; k < n; ++k) {
-        const float c = coverage[k];
-        const float d = inField[k] && boundary[k] >= 0.0f ? boundary[k] : farAway;
-        // Next to the edge the coverage places it within the pixel.
-        out[k] = d <= 0.75f ? 0.5f - c : (c > 0.5f ? -d : d);
+        onOutline[k] = onOutline[k] && outline[k] >= 0.0f;
+        anySigned = anySigned || !onOutline[k];
+        outline[k] = onOutline[k] ? outline[k] : 0.0f;
     }
+    return anySigned;
+}
+
+// The eight bools (bytes 0 or 1, byte l first in memory) of each 8-bit
+// lane mask, bit l for lane l.
+constexpr std::array<std::uint64_t, 256> boolBytes = [] {
+    std::array<std::uint64_t, 256> bytes{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (unsigned l = 0; l < 8; ++l)
+            if ((bits >> l & 1u) != 0)
+                bytes[bits] |= std::uint64_t{1} << (8 * l);
+    return bytes;
+}();
+
+// The same eight pixels at a time.
+[[gnu::target("avx2")]] bool outlineHeldAVX2(float* outline, bool* onOutline, std::uint32_t n) noexcept {
+    bool anySigned = false;
+    std::uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 o = _mm256_loadu_ps(outline + k);
+        const __m256 held = _mm256_and_ps(laneMask(onOutline + k), _mm256_cmp_ps(o, _mm256_setzero_ps(), _CMP_GE_OQ));
+        _mm256_storeu_ps(outline + k, _mm256_and_ps(o, held));
+        const auto bits = static_cast<unsigned>(_mm256_movemask_ps(held));
+        anySigned = anySigned || bits != 0xffu;
+        static_assert(std::endian::native == std::endian::little);
+        std::memcpy(onOutline + k, &boolBytes[bits], 8);
+    }
+    return outlineHeldBaseline(outline + k, onOutline + k, n - k) || anySigned;
+}
+
+// The weights of a plain stroke (its distance |d| of the outline's value
+// where there is one, else of the signed distance), with the arithmetic of
+// strokeWeightsRow: base = clamp01(half - |d|), sharpened, times opacity.
+// signedDistance may be null when every pixel is on the outline.
+void plainStrokeWeightsBaseline(const float* outline, const bool* onOutline, const float* signedDistance,
+                                std::uint32_t n, float half, float sharpness, float opacity, float* weights) noexcept {
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const float d = onOutline[k] ? outline[k] : std::abs(signedDistance[k]);
+        const float base = clamp01(half - std::abs(d));
+        // The mask's restriction is 1 for strokes.
+        weights[k] = Maths::sharpen(base * 1.0f, sharpness) * opacity;
+    }
+}
+
+// clamp01 lane by lane: v > 0 ? (v < 1 ? v : 1) : 0, NaN to 0.
+[[gnu::target("avx2")]] inline __m256 clamp01AVX2(__m256 v) noexcept {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 below = _mm256_blendv_ps(one, v, _mm256_cmp_ps(v, one, _CMP_LT_OQ));
+    return _mm256_and_ps(below, _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GT_OQ));
+}
+
+// The same eight pixels at a time, each lane with the operations of one
+// pixel: the selections of clamp01 and sharpen as blends, |v| by clearing
+// the sign bit as std::abs does.
+[[gnu::target("avx2")]] void plainStrokeWeightsAVX2(const float* outline, const bool* onOutline,
+                                                    const float* signedDistance, std::uint32_t n, float half,
+                                                    float sharpness, float opacity, float* weights) noexcept {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 halfWay = _mm256_set1_ps(0.5f);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 halfs = _mm256_set1_ps(half);
+    const __m256 opacities = _mm256_set1_ps(opacity);
+    const __m256 soft = _mm256_set1_ps(1.0f - sharpness);
+    std::uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, onOutline + k, sizeof bytes);
+        const __m256i on = _mm256_cmpgt_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes))),
+                                              _mm256_setzero_si256());
+        const __m256 o = _mm256_loadu_ps(outline + k);
+        const __m256 sd = signedDistance != nullptr ? _mm256_and_ps(_mm256_loadu_ps(signedDistance + k), magnitude) : o;
+        const __m256 d = _mm256_blendv_ps(sd, o, _mm256_castsi256_ps(on));
+        const __m256 base = clamp01AVX2(_mm256_sub_ps(halfs, _mm256_and_ps(d, magnitude)));
+        __m256 sharp = base;
+        if (sharpness >= 1.0f) {
+            sharp = _mm256_and_ps(one, _mm256_cmp_ps(base, halfWay, _CMP_GE_OQ));
+        } else if (sharpness > 0.0f) {
+            sharp = clamp01AVX2(_mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(base, halfWay), soft), halfWay));
+        }
+        _mm256_storeu_ps(weights + k, _mm256_mul_ps(sharp, opacities));
+    }
+    plainStrokeWeightsBaseline(outline + k, onOutline + k, signedDistance != nullptr ? signedDistance + k : nullptr,
+                               n - k, half, sharpness, opacity, weights + k);
 }
 
 } // namespace
@@ -245,11 +385,8 @@ bool Detail::strokeWeightsRow(const ShapeField& shape, const MaterialLayer& laye
     float outline[rowChunk];
     bool onOutline[rowChunk];
     fieldRow(shape.outline, shape.outlineOrigin, x, y, n, outline, onOutline);
-    bool anySigned = false;
-    for (std::uint32_t k = 0; k < n; ++k) {
-        onOutline[k] = onOutline[k] && outline[k] >= 0.0f;
-        anySigned = anySigned || !onOutline[k];
-    }
+    const bool anySigned = Foundation::GPU::Software::Kernels::hasAVX2() ? outlineHeldAVX2(outline, onOutline, n)
+                                                                          : outlineHeldBaseline(outline, onOutline, n);
     float signedDistance[rowChunk];
     if (anySigned)
         signedDistanceRow(shape, x, y, n, signedDistance);
@@ -258,6 +395,16 @@ bool Detail::strokeWeightsRow(const ShapeField& shape, const MaterialLayer& laye
     // strokeDistanceFrom gives |d|.
     const bool plain = !shape.closeField && shape.corners.empty() &&
                        (layer.strokeCap == Distance::roundCap || shape.ends.empty() || !shape.endField);
+    if (plain) {
+        const float* const distances = anySigned ? signedDistance : nullptr;
+        if (Foundation::GPU::Software::Kernels::hasAVX2())
+            plainStrokeWeightsAVX2(outline, onOutline, distances, n, 0.5f * t + 0.5f, layer.sharpness, opacity,
+                                   weights);
+        else
+            plainStrokeWeightsBaseline(outline, onOutline, distances, n, 0.5f * t + 0.5f, layer.sharpness, opacity,
+                                       weights);
+        return true;
+    }
     for (std::uint32_t k = 0; k < n; ++k) {
         const float d = onOutline[k] ? outline[k] : std::abs(signedDistance[k]);
         const float stroked = plain ? std::abs(d)

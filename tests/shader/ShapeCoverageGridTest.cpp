@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -24,7 +25,30 @@ void expectAsWindows(Grid::RowCounts const& counts, Grid::Affine const& v, doubl
     }
 }
 
+// Row by row, the splits must name the windows' columns open, count their
+// samples below, and keep the columns before and after on their sides.
+void expectSplitsAsWindows(Grid::Affine const& v, double e) {
+    Grid::RowWindows const windows(v, e);
+    int below = 0;
+    for (int j = 0; j < TarvoCore::Shader::Coverage::Lanes::down; ++j) {
+        Grid::RowSplit::Parts const p = Grid::RowSplit::of(v, j, e).within(0, 16);
+        below += p.belowTo - p.belowFrom;
+        int const open = p.openTo - p.openFrom;
+        EXPECT_EQ(open, windows.end[j] - windows.first[j]) << "row " << j << " of " << v.a << " + " << v.bi
+                                                            << " i + " << v.bj << " j, e " << e;
+        if (open > 0) {
+            EXPECT_EQ(p.openFrom, windows.first[j]) << "row " << j << " of " << v.a << " + " << v.bi << " i";
+        }
+        // The three parts tile the row.
+        int const lowEnd = std::min(p.belowFrom, p.aboveFrom);
+        EXPECT_EQ(lowEnd, 0) << "row " << j;
+        EXPECT_EQ((p.belowTo - p.belowFrom) + open + (p.aboveTo - p.aboveFrom), 16) << "row " << j;
+    }
+    EXPECT_EQ(below, windows.below) << v.a << " + " << v.bi << " i + " << v.bj << " j, e " << e;
+}
+
 void expectCountsOfWindows(Grid::Affine const& v, double e) {
+    expectSplitsAsWindows(v, e);
     Grid::RowCounts counts;
     Grid::rowCounts(v, e, counts);
     expectAsWindows(counts, v, e, "chosen");

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <numbers>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -498,6 +499,9 @@ TEST(ShapeCoverage, AxisAlignedRectanglesCountWhatEverySampleGives) {
         {"squircle corners", 18.0, 18.0, 16.0, 16.0, 0.5, 4.0},
         {"pinched corners", 18.3, 17.6, 15.5, 12.0, 0.7, 1.5},
         {"bevelled corners", 14.0, 14.5, 12.0, 12.0, 0.4, 1.0},
+        // Corners past the half size: no columns lie between them.
+        {"round past the half size", 15.3, 12.6, 10.0, 8.0, 1.3, 2.0},
+        {"wide, small corners", 40.25, 9.5, 38.0, 6.0, 0.1, 2.0},
     };
     for (Case const& c : cases) {
         RectangleCoverage const shape(rectangle(place(c.cx, c.cy, c.hx, c.hy), c.radius, c.n));
@@ -529,6 +533,14 @@ TEST(ShapeCoverage, UnequalCircularCornersCountWhatEverySampleGives) {
         int const width = static_cast<int>(c.cx + c.hx) + 3;
         int const height = static_cast<int>(c.cy + c.hy) + 3;
         expectEverySampleCounted(shape, width, height, c.name, true);
+        // Mirrored left to right: the right corners' tests on the left.
+        Placement p = place(c.cx, c.cy, c.hx, c.hy);
+        p.unit.columns[0].x = -p.unit.columns[0].x;
+        p.unit.columns[3].x = -p.unit.columns[3].x;
+        p.inverse.columns[0].x = -p.inverse.columns[0].x;
+        RectangleShape mirrored = withCorners(rectangle(p, 0.5, 2.0), c.radii, nullptr);
+        mirrored.innerOuterRadii.x = 0.0f;
+        expectEverySampleCounted(RectangleCoverage(mirrored), width, height, c.name, true);
     }
 }
 
@@ -554,6 +566,54 @@ TEST(ShapeCoverage, CircularCornersBesideOtherCurvesCountWhatEverySampleGives) {
         int const width = static_cast<int>(c.cx + c.hx) + 3;
         int const height = static_cast<int>(c.cy + c.hy) + 3;
         expectEverySampleCounted(shape, width, height, c.name, false);
+    }
+}
+
+// plainRow finds a row plain from its first and last sample rows and the
+// bounds the corners set; it must answer what testing each sample row on
+// its own answers, wherever the rows lie: on whole, half and odd pixels,
+// mirrored, with round corners on some sides only, with radii past the
+// half sizes (whose centres give no interval holding 0), far from the
+// origin and under a pixel tall.
+TEST(ShapeCoverage, PlainRowsAreTheRowsWhoseSampleRowsTestNoCorner) {
+    struct Case {
+        char const* name;
+        double cx, cy, hx, hy;
+        float radii[4];
+        bool mirrored;
+    };
+    Case const cases[] = {
+        {"icon", 24.0, 24.0, 24.0, 24.0, {1 / 3.0f, 1 / 3.0f, 1 / 3.0f, 1 / 3.0f}, false},
+        {"icon on half pixels", 24.5, 24.5, 23.5, 23.5, {1 / 3.0f, 1 / 3.0f, 1 / 3.0f, 1 / 3.0f}, false},
+        {"odd placement, unequal corners", 20.37, 17.81, 13.3, 9.9, {0.6f, 0.1f, 0.35f, 0.8f}, false},
+        {"mirrored, unequal corners", 20.37, 17.81, 13.3, 9.9, {0.6f, 0.1f, 0.35f, 0.8f}, true},
+        {"round on top only", 20.0, 10.0, 18.0, 8.0, {0.5f, 0.5f, 0.0f, 0.0f}, false},
+        {"round below only, mirrored", 20.0, 10.25, 18.0, 8.0, {0.0f, 0.0f, 0.5f, 0.25f}, true},
+        {"square corners", 12.2, 12.7, 9.1, 8.4, {0.0f, 0.0f, 0.0f, 0.0f}, false},
+        {"radii past the half size", 16.3, 12.6, 10.0, 8.0, {1.4f, 1.2f, 1.7f, 1.1f}, false},
+        {"one radius past it", 16.3, 12.6, 10.0, 8.0, {0.3f, 0.2f, 1.5f, 0.4f}, true},
+        {"under a pixel tall", 3.4, 2.5, 1.3, 0.3, {0.9f, 0.2f, 0.6f, 0.45f}, false},
+        {"far from the origin", 3e5 + 0.3, 2e5 + 0.7, 40.0, 30.0, {0.25f, 0.25f, 0.25f, 0.25f}, false},
+    };
+    for (Case const& c : cases) {
+        Placement p = place(c.cx, c.cy, c.hx, c.hy);
+        if (c.mirrored) {
+            p.unit.columns[1].y = -p.unit.columns[1].y;
+            p.unit.columns[3].y = -p.unit.columns[3].y;
+            p.inverse.columns[1].y = -p.inverse.columns[1].y;
+        }
+        RectangleCoverage const shape(withCorners(rectangle(p, 0.5, 2.0), c.radii, nullptr));
+        int plain = 0;
+        auto const y0 = static_cast<std::int64_t>(c.cy - c.hy) - 3;
+        auto const y1 = static_cast<std::int64_t>(c.cy + c.hy) + 4;
+        for (std::int64_t y = y0; y < y1; ++y) {
+            ASSERT_EQ(shape.plainRow(y), shape.plainRowEach(y)) << c.name << " row " << y;
+            plain += shape.plainRow(y) ? 1 : 0;
+        }
+        // The icon's rows 8 to 39 lie between its corners.
+        if (c.name == std::string_view("icon")) {
+            EXPECT_EQ(plain, 32);
+        }
     }
 }
 

@@ -4,12 +4,15 @@
 
 #include "TarvoCore/shader/MaterialEvaluator.hpp"
 
+#include "shader/SquareField.hpp"
 #include "shader/TexelPage.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -109,6 +112,76 @@ TEST(ShapeField, CoverageRowsWithoutATextureFollowTheRectangleOrCoverEverything)
     ShapeField empty;
     empty.hasCoverage = true;
     expectRowMatches(empty, 0, 0, 16, "empty view");
+}
+
+// Stroke weights read a row at a time against the layer mask worked out
+// pixel by pixel: rows on and off an outline field (its distances, negative
+// ones, NaN and infinities), and without one, over the square's edges;
+// thicknesses, sharpnesses below, at and past 1, opacities; rows of one to
+// 64 pixels, so that every part of a group of pixels is met.
+TEST(ShapeField, StrokeRowsGiveTheBitsOfPixelByPixelWeights) {
+    ShapeField withOutline = TarvoCore::Tests::Shader::squareField();
+    Page page(24, 20, Code::R32Float);
+    const float specials[] = {0.0f, 0.5f, 1.25f, 2.0f, -0.75f, 3.9f, 0.3f, std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(), 6.5f, 1.0f, -3.0f, 0.999f};
+    for (std::size_t k = 0; k < page.bytes.size() / sizeof(float); ++k) {
+        const float v = specials[(k * 7 + k / 24) % std::size(specials)];
+        std::memcpy(page.bytes.data() + k * sizeof(float), &v, sizeof v);
+    }
+    withOutline.outline = page.view;
+    withOutline.outlineOrigin = {6.0f, 4.0f};
+    const ShapeField withoutOutline = TarvoCore::Tests::Shader::squareField();
+    // The signed distances from a boundary field beside the coverage.
+    Page boundary(20, 26, Code::R32Float);
+    const float distances[] = {0.2f, 0.75f, 0.76f, 3.0f, -1.0f, 0.0f, 12.5f, std::numeric_limits<float>::quiet_NaN(),
+                               0.5f, 2.25f, std::numeric_limits<float>::infinity()};
+    for (std::size_t k = 0; k < boundary.bytes.size() / sizeof(float); ++k) {
+        const float v = distances[(k * 5 + k / 20) % std::size(distances)];
+        std::memcpy(boundary.bytes.data() + k * sizeof(float), &v, sizeof v);
+    }
+    ShapeField withBoundary = TarvoCore::Tests::Shader::squareField();
+    withBoundary.boundary = boundary.view;
+    withBoundary.boundaryOrigin = {3.0f, 7.0f};
+    ShapeField withBoth = withBoundary;
+    withBoth.outline = page.view;
+    withBoth.outlineOrigin = {6.0f, 4.0f};
+    struct Row {
+        std::int64_t x, y;
+        std::uint32_t count;
+    };
+    const Row rows[] = {{0, 15, 64}, {3, 10, 23}, {8, 12, 9}, {9, 19, 8}, {11, 9, 7}, {-4, 14, 1}, {17, 21, 16}};
+    const ShapeField* const shapes[] = {&withOutline, &withoutOutline, &withBoundary, &withBoth};
+    char const* const names[] = {"outline", "no outline", "boundary", "outline and boundary"};
+    for (std::size_t which = 0; which < std::size(shapes); ++which)
+        for (const float thickness : {0.5f, 2.0f, 4.0f, 7.3f})
+            for (const float sharpness : {0.0f, 0.4f, 1.0f, 1.5f})
+                for (const float opacity : {1.0f, 0.35f}) {
+                    MaterialLayer layer;
+                    layer.maskType = 2; // a stroke
+                    layer.edgeMode = 2;
+                    layer.maskThicknessBlur = {thickness, 0.0f};
+                    layer.pixelMatrix.columns[0] = {1.0f, 0.0f};
+                    layer.pixelMatrix.columns[1] = {0.0f, 1.0f};
+                    layer.sharpness = sharpness;
+                    const ShapeField* const shape = shapes[which];
+                    const LayerMaskSetup setup = layerMaskSetup(layer, *shape);
+                    for (const Row& row : rows) {
+                        float weights[Detail::strokeRowPixels + 1];
+                        weights[row.count] = 7.0f;
+                        ASSERT_TRUE(Detail::strokeWeightsRow(*shape, layer, setup, row.x, row.y, row.count, opacity,
+                                                             weights));
+                        for (std::uint32_t k = 0; k < row.count; ++k) {
+                            const Point position{static_cast<float>(row.x + k) + 0.5f, static_cast<float>(row.y) + 0.5f};
+                            const LayerMask m = layerMask(layer, setup, *shape, position, false);
+                            const float single = Maths::sharpen(m.base * m.restriction, sharpness) * opacity;
+                            ASSERT_EQ(bitsOf(weights[k]), bitsOf(single))
+                                << names[which] << " thickness " << thickness
+                                << " sharpness " << sharpness << " opacity " << opacity << " at " << row.x + k << ", "
+                                << row.y;
+                        }
+                        EXPECT_EQ(weights[row.count], 7.0f) << "wrote past the row";
+                    }
+                }
 }
 
 } // namespace

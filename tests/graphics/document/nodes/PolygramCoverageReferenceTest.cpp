@@ -402,4 +402,52 @@ TEST(PolygramCoverageReference, PixelsBesideTheEdgesAsTheReferenceGivesThem) {
     }
 }
 
+// The pixels at the points and the inner vertices of stars, where the edge
+// meets a bound of the sectors (a point's pixels hold samples of two
+// sectors, an inner vertex's samples on both sides of the half sector's
+// mirror): stars of 3 to 12 points, thin and fat, sharp and rounded, of
+// under a pixel to hundreds, on whole and odd pixels, turned; each
+// vertex's pixels are looked at through a box around it, rows clipped to it.
+TEST(PolygramCoverageReference, PixelsAtTheStarsVerticesAsTheReferenceGivesThem) {
+    struct Size {
+        double w, x, y, angle;
+    };
+    Size const sizes[] = {{0.8, 2.3, 1.9, 0.0}, {7.0, 0.37, 0.81, 0.4}, {48.0, 0.0, 0.0, 0.0},
+                          {47.0, 0.5, 0.5, 0.0}, {61.3, 0.29, 0.63, 2.1}, {420.0, 0.0, 0.0, pi / 9}};
+    struct Shape {
+        double incircle, corner, wedge;
+    };
+    Shape const shapes[] = {{0.15, 0, 0}, {0.5, 0, 0}, {0.85, 0, 0}, {0.5, 2, 0}, {0.4, 0, 1.5}};
+    for (int points = 3; points <= 12; ++points) {
+        for (Size const& size : sizes) {
+            for (Shape const& shape : shapes) {
+                Matrix4 const m = placement(size.x, size.y, size.w, size.w, size.angle);
+                Shader::PolygramShape const record = Nodes::starShapeParameters(
+                    points, shape.incircle, shape.corner, shape.wedge, 0, 360, m, 1.0);
+                std::string const name = std::to_string(points) + " points, " + std::to_string(size.w) +
+                                         " wide, incircle " + std::to_string(shape.incircle) + ", corner " +
+                                         std::to_string(shape.corner) + ", wedge " + std::to_string(shape.wedge);
+                if (size.w < 10.0) {
+                    int const side = static_cast<int>(size.w * 1.5) + 8;
+                    expectAsReference(record, -4, -4, side, side, name);
+                } else {
+                    // Every point and inner vertex, turned into its sector.
+                    for (int k = 0; k < points; ++k) {
+                        float const turn = record.sectorAngle * static_cast<float>(k);
+                        float const c = std::cos(turn);
+                        float const sn = std::sin(turn);
+                        for (Float2 const v : {record.outer, record.inner}) {
+                            Float2 const q{v.x * c - v.y * sn, v.x * sn + v.y * c};
+                            expectAsReferenceAround(record, q, 6, name + " vertex " + std::to_string(k));
+                        }
+                    }
+                }
+                if (HasFatalFailure()) {
+                    return;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
