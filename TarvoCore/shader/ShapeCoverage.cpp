@@ -489,13 +489,6 @@ SuperellipseCoverage::SuperellipseCoverage(SuperellipseShape const& record) noex
     roots = makeRowConstants(frame, innerSquared, outerSquared);
 }
 
-float SuperellipseCoverage::level(float x, float y) const noexcept {
-    if (n == 2.0f) {
-        return x * x + y * y;
-    }
-    return std::pow(std::fabs(x), n) + std::pow(std::fabs(y), n);
-}
-
 float SuperellipseCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded) const noexcept {
     if (!valid || pie.kind == ShapePieKind::Empty) {
         return 0.0f;
@@ -509,7 +502,8 @@ float SuperellipseCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounde
         if (level(minAbs(b.x0, b.x1), minAbs(b.y0, b.y1)) > 1.0f + levelSlack) {
             return 0.0f;
         }
-        int const angular = pie.classify(b.x0, b.y0, b.x1, b.y1);
+        // A full pie holds every box (classify's answer for it).
+        int const angular = pie.kind == ShapePieKind::Full ? 1 : pie.classify(b.x0, b.y0, b.x1, b.y1);
         if (angular < 0) {
             return 0.0f;
         }
@@ -601,7 +595,10 @@ struct RowLine {
     }
 
     // |centre| <= radius.
-    [[nodiscard]] Interval within(double radius) const noexcept {
+    [[nodiscard]] Interval within(double radius) const noexcept { return within(px, py, dx, dy, radius); }
+
+    // |(px + t dx, py + t dy)| <= radius.
+    [[nodiscard]] static Interval within(double px, double py, double dx, double dy, double radius) noexcept {
         if (!(radius > 0.0)) {
             return nothing;
         }
@@ -686,12 +683,9 @@ struct Detail::Piece {
             i = meet(i, line.within(radius - margin));
         }
         if (ellipse != unbounded) {
-            RowLine scaled = line;
-            scaled.px = (line.px - ex) * sx;
-            scaled.py = (line.py - ey) * sy;
-            scaled.dx = line.dx * sx;
-            scaled.dy = line.dy * sy;
-            i = meet(i, scaled.within(ellipse - margin * std::max(sx, sy)));
+            // The line scaled about the ellipse's centre.
+            i = meet(i, RowLine::within((line.px - ex) * sx, (line.py - ey) * sy, line.dx * sx, line.dy * sy,
+                                        ellipse - margin * std::max(sx, sy)));
         }
         return i;
     }

@@ -32,6 +32,7 @@
 
 #include "TarvoCore/shader/ShapeRecords.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -224,7 +225,13 @@ private:
     [[nodiscard]] int interior(double hx, double hy, double diagonal, double margin, double farY,
                                Detail::Piece* out) const noexcept;
     [[nodiscard]] float evaluate(std::int64_t x, std::int64_t y, bool bounded) const noexcept;
-    [[nodiscard]] float level(float x, float y) const noexcept;
+    // |x|^n + |y|^n; here, so that the sample loops take it inline.
+    [[nodiscard]] float level(float x, float y) const noexcept {
+        if (n == 2.0f) {
+            return x * x + y * y;
+        }
+        return std::pow(std::fabs(x), n) + std::pow(std::fabs(y), n);
+    }
 
     PieTest pie;
     float n = 2.0f;
