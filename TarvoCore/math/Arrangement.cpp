@@ -52,6 +52,13 @@ bool finiteInputs(std::span<Input const> inputs) noexcept {
     return true;
 }
 
+// A segment's start (0) or end (1): bit for bit the position its first or
+// second split's point was added at (see addSegment), read off the segment
+// in hand rather than through the point.
+Point const& endOf(Segment const& s, int end) noexcept {
+    return end == 0 ? s.curve.start() : s.curve.end();
+}
+
 } // namespace
 
 // Working lists ----------------------------------------------------------------
@@ -376,7 +383,7 @@ bool Builder::sharedPinnedEnd(Segment const& a, Segment const& b, CurveHit const
             return nullptr;
         }
         std::uint32_t const point = s.splits[t == 0.0 ? 0 : 1].point;
-        return lists_.points.pinned[point] ? &lists_.points.added[point] : nullptr;
+        return lists_.points.pinned[point] ? &endOf(s, t == 0.0 ? 0 : 1) : nullptr;
     };
     Point const* const pa = endAt(a, hit.a);
     Point const* const pb = endAt(b, hit.b);
@@ -396,12 +403,11 @@ std::optional<std::pair<int, int>> Builder::sharedPinnedEnds(Segment const& a, S
     auto const same = [](Point const& x, Point const& y) { return x[0] == y[0] && x[1] == y[1]; };
     for (int ea = 0; ea < 2; ++ea) {
         for (int eb = 0; eb < 2; ++eb) {
-            std::uint32_t const pa = a.splits[static_cast<std::size_t>(ea)].point;
-            std::uint32_t const pb = b.splits[static_cast<std::size_t>(eb)].point;
-            // The positions first: most ends differ there, and the pinned
-            // marks are bits.
-            if (same(lists_.points.added[pa], lists_.points.added[pb]) && lists_.points.pinned[pa] &&
-                lists_.points.pinned[pb]) {
+            // The positions first, read off the curves in hand: most ends
+            // differ there, and the pinned marks are bits.
+            if (same(endOf(a, ea), endOf(b, eb)) &&
+                lists_.points.pinned[a.splits[static_cast<std::size_t>(ea)].point] &&
+                lists_.points.pinned[b.splits[static_cast<std::size_t>(eb)].point]) {
                 return std::pair{ea, eb};
             }
         }
@@ -452,7 +458,7 @@ bool Builder::curveStaysBehindSharedEnd(Segment const& a, Segment const& b) cons
     if (!ends.has_value()) {
         return false;
     }
-    Point const p = lists_.points.added[line.splits[static_cast<std::size_t>(ends->first)].point];
+    Point const p = endOf(line, ends->first);
     Point const farLine = line.curve.points[ends->first == 0 ? 1 : 0];
     Point const farCurve = ends->second == 0 ? curve.curve.end() : curve.curve.start();
     return Detail::curveStaysBehind(curve.curve, p, farLine, farCurve, tol_) && tol_ >= 0.0;
@@ -471,8 +477,8 @@ std::optional<CurveHit> Builder::curvesTouchOnlyAtSharedEnd(Segment const& a, Se
     for (int ea = 0; ea < 2; ++ea) {
         for (int eb = 0; eb < 2; ++eb) {
             // Before any pass the first two splits are the segments' own ends.
-            Point const p = lists_.points.added[a.splits[static_cast<std::size_t>(ea)].point];
-            if (!same(p, lists_.points.added[b.splits[static_cast<std::size_t>(eb)].point])) {
+            Point const p = endOf(a, ea);
+            if (!same(p, endOf(b, eb))) {
                 continue;
             }
             return Detail::touchOnlyAtSharedEnd(a.curve, ea, b.curve, eb, p, tol_);

@@ -33,6 +33,10 @@ inline constexpr std::size_t fewMoved = 256;
 // Up to this many fresh vertices (see splitTJunctions), an edge that found
 // no T-junction in the last pass is checked against each of them.
 inline constexpr std::size_t fewFresh = 64;
+// The straight edges that splitTJunctions would serve by its fine grid read
+// the coarse cells instead until they have read this many times as many
+// vertices as the grid holds (what building the fine grid costs, about).
+inline constexpr std::size_t fineGridDemand = 8;
 // The most memory of working lists a thread keeps between builds.
 inline constexpr std::size_t keptListBytes = std::size_t{64} << 20;
 
@@ -170,6 +174,7 @@ struct Shortcuts {
     bool freshByX = true;           // splitTJunctions looks fresh vertices up by x
     bool renumberedEdges = true;    // buildEdges takes unchanged segments' edges over under new numbers
     bool movedCells = true;         // pairsOfFewMoved passes over edges far from every moved one
+    bool lateFineGrid = true;       // splitTJunctions builds the fine grid only once lines ask enough of it
 };
 
 // The shortcuts the builds of this thread take: all of them, unless a test

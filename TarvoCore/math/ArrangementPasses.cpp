@@ -646,6 +646,8 @@ bool Builder::splitTJunctions() {
     };
     std::vector<Found> found;
     std::vector<Grid::Cell> runs;
+    // The vertices read so far by lines the fine grid would serve.
+    std::size_t fineDemand = 0;
     // After a pass that only split at T-junctions, an edge of a segment
     // that got no split then found nothing then and finds nothing now.
     std::vector<char> const dirty = std::exchange(lists_.newSplits, std::vector<char>(lists_.segments.size(), 0));
@@ -869,6 +871,21 @@ bool Builder::splitTJunctions() {
             double const rows = static_cast<double>(fineHi.y - fineLo.y) + 1.0;
             double const columns = static_cast<double>(fineHi.x - fineLo.x) + 1.0;
             coarse = !(static_cast<double>(crowd) > 8.0 * (3.0 * rows + columns));
+        }
+        // Either grid gives a line the same vertices in the same order, as
+        // the choice by crowd above already takes for granted: the coarse
+        // runs of the cells the box covers hold every vertex within the box,
+        // the fine cells walked along the line every vertex within the
+        // margin of it (one cell more on every side), and the tests turn
+        // down all others alike. The coarse runs are read cell by cell in x,
+        // then y, each run in ascending number (as built, or renumbered),
+        // the order inCellOrder puts the fine grid's finds in; a stale
+        // grid's finds are put in that order either way. So the fine grid
+        // is built only once the lines have read enough of the coarse runs
+        // to pay for it.
+        if (!coarse && !kept.fineBuilt && shortcuts_.lateFineGrid) {
+            fineDemand += crowd;
+            coarse = fineDemand <= fineGridDemand * kept.vertices.size();
         }
         if (coarse) {
             for (Grid::Cell const& c : runs) {

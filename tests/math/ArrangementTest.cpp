@@ -624,7 +624,7 @@ template <typename F> auto withShortcuts(Arrangement::Detail::Shortcuts const& t
 
 // What `f` gives with every shortcut of the builder turned off on this thread.
 template <typename F> auto withoutShortcuts(F const& f) {
-    return withShortcuts(Arrangement::Detail::Shortcuts{false, false, false, false}, f);
+    return withShortcuts(Arrangement::Detail::Shortcuts{false, false, false, false, false}, f);
 }
 
 // A closed n-gon whose radius waves round a circle.
@@ -683,10 +683,37 @@ TEST(Arrangement, ShortcutsGiveWhatTheFullWorkGives) {
           {0.43886666176523997, 0.44242016882069107},
           {0.46109224556346279, 0.45875986500061966},
           {0.4427442834654457, 0.4378715936214731}, {0.9, 0.1}})});
+    // Thin triangles whose long sides run between rows of small squares
+    // crowded into a few coarse cells of a wide box, and are split by
+    // squares beside them: straight edges through crowded cells, the first
+    // of every pass, more of them than the coarse cells serve before the
+    // fine grid is built.
+    std::vector<Path::Subpath> rows;
+    std::vector<Path::Subpath> gaps;
+    for (int r = 0; r < 13; ++r) {
+        double const y = 49.0 + 0.1 * r;
+        for (int i = 0; i < 100; ++i) {
+            double const x = 40.0 + 0.2 * i;
+            rows.push_back(polygon({{x, y}, {x + 0.01, y}, {x + 0.01, y + 0.01}, {x, y + 0.01}}));
+        }
+        if (r < 12) {
+            gaps.push_back(polygon({{39.0, y + 0.05}, {61.0, y + 0.05}, {50.0, y + 0.06}}));
+            // Squares standing a tolerance and a half above the long side,
+            // inside the triangle: their lower corners split that side.
+            for (double const x : {45.0, 49.0, 52.0, 54.0}) {
+                double const b = y + 0.05 + 1.5 * t;
+                rows.push_back(polygon({{x, b}, {x + 0.002, b}, {x + 0.002, b + 0.002}, {x, b + 0.002}}));
+            }
+        }
+    }
+    rows.push_back(polygon({{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}, {0.0, 100.0}}));
+    std::vector<Contour> const crowded = Path::contoursOf(rows);
+    std::vector<Contour> const across = Path::contoursOf(gaps);
     struct Case {
         std::vector<std::vector<Contour>> inputs;
     };
     Case const cases[] = {
+        {{across, crowded}},
         {{ring, crossings}},
         {{ring, slope, zigzag}},
         {{ring, slope, zigzag2}},
@@ -702,7 +729,8 @@ TEST(Arrangement, ShortcutsGiveWhatTheFullWorkGives) {
     };
     // Each shortcut also turned off alone, so that none hides another's fault.
     Arrangement::Detail::Shortcuts const alone[] = {
-        {false, true, true, true}, {true, false, true, true}, {true, true, false, true}, {true, true, true, false}};
+        {false, true, true, true, true}, {true, false, true, true, true}, {true, true, false, true, true},
+        {true, true, true, false, true}, {true, true, true, true, false}};
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         SCOPED_TRACE(k);
         std::vector<double> const full =
