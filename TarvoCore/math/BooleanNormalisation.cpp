@@ -406,6 +406,34 @@ public:
         out = fixed_[k];
     }
 
+    // True when no source segment holds an axis: `of` then finds nothing
+    // for any origin, those without a valid source included (sourceCurve
+    // gives them no curve). Asked only where the table is kept, whose every
+    // entry it fills, once: the contours then come from most segments.
+    [[nodiscard]] bool none() {
+        if (!kept_) {
+            return false;
+        }
+        if (!scanned_) {
+            scanned_ = true;
+            known_.assign(segmentCount_, 1);
+            fixed_.resize(segmentCount_);
+            none_ = true;
+            std::size_t k = 0;
+            for (std::uint32_t i = 0; i < inputs_.size(); ++i) {
+                PathInput const& input = inputs_[i];
+                for (std::uint32_t s = 0; s < input.views.size(); ++s) {
+                    std::size_t const count = input.views[s].commands.size();
+                    for (std::uint32_t segment = 0; segment < count; ++segment, ++k) {
+                        compute(Origin{i, s, segment}, fixed_[k]);
+                        none_ = none_ && !fixed_[k][0].has_value() && !fixed_[k][1].has_value();
+                    }
+                }
+            }
+        }
+        return none_;
+    }
+
 private:
     void compute(Origin const& origin, Fixed& out) const {
         std::optional<Curve> const source = sourceCurve(origin, inputs_);
@@ -418,6 +446,8 @@ private:
     std::vector<std::size_t> subpathStart_;   // per subpath of every input, its first segment
     std::size_t segmentCount_ = 0;
     bool kept_ = false;
+    bool scanned_ = false;
+    bool none_ = false;
     std::vector<std::uint8_t> known_;
     std::vector<Fixed> fixed_;
 };
@@ -429,13 +459,24 @@ void snapJoints(Contour& c, FixedCoordinates& sources, std::vector<Fixed>& fixed
     if (n == 0) {
         return;
     }
+    std::size_t const joints = c.closed ? n : n - 1;
+    if (sources.none()) {
+        // No source holds an axis: each joint takes the next edge's start,
+        // as the loop below would find for every one of them.
+        for (std::size_t i = 0; i < joints; ++i) {
+            std::size_t const j = i + 1 == n ? 0 : i + 1;
+            Point const p = c.edges[j].curve.start();
+            c.edges[i].curve.end() = p;
+            c.edges[j].curve.points[0] = p;
+        }
+        return;
+    }
     fixed.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         sources.of(c.edges[i].origin, fixed[i]);
     }
     auto const fx = [&fixed](std::size_t i) -> std::optional<double> const& { return fixed[i][0]; };
     auto const fy = [&fixed](std::size_t i) -> std::optional<double> const& { return fixed[i][1]; };
-    std::size_t const joints = c.closed ? n : n - 1;
     for (std::size_t i = 0; i < joints; ++i) {
         // The next edge, the first after the last (a compare, not a
         // remainder, which divides).
@@ -569,6 +610,22 @@ void rotateToStart(Contour& c) {
     std::rotate(c.edges.begin(), c.edges.begin() + static_cast<std::ptrdiff_t>(*best), c.edges.end());
 }
 
+// The lists normalize works in.
+struct NormaliseScratch {
+    std::vector<Box> boxes;
+    std::vector<double> areas;
+    std::vector<Point> samples;
+    std::vector<std::size_t> depth;
+    std::vector<Box> edgeBoxes;
+    std::vector<std::size_t> boxesAt;
+    std::vector<std::uint32_t> probes;
+    std::vector<EdgeRows> rows;
+    std::vector<std::uint32_t> rowsAt;
+    std::vector<std::uint8_t> noRows;
+    std::vector<std::uint32_t> candidates;
+    std::vector<Fixed> fixed;
+};
+
 } // namespace
 
 std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, std::span<PathInput const> inputs) {
@@ -577,11 +634,20 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
 
 std::vector<Contour> Detail::normalize(std::vector<Contour> contours, double tolerance,
                                        std::span<PathInput const> inputs, NestingSearch search) {
+    // Room kept from call to call on each thread: a merge of many faces
+    // would otherwise ask for every list afresh. Taken into a local for the
+    // call (lists of the thread's would be read again after every store of
+    // a byte) and handed back at the end.
+    thread_local NormaliseScratch spare;
+    NormaliseScratch scratch = std::move(spare);
     // Each contour's bounds and area, worked out once for the slivers, the
     // nesting and the orientation.
-    std::vector<Box> boxes;
-    std::vector<double> areas;
-    std::vector<Point> samples;
+    std::vector<Box>& boxes = scratch.boxes;
+    std::vector<double>& areas = scratch.areas;
+    std::vector<Point>& samples = scratch.samples;
+    boxes.clear();
+    areas.clear();
+    samples.clear();
     boxes.reserve(contours.size());
     areas.reserve(contours.size());
     samples.reserve(contours.size());
@@ -609,13 +675,16 @@ std::vector<Contour> Detail::normalize(std::vector<Contour> contours, double tol
     }
     contours.resize(kept);
     std::size_t const n = contours.size();
-    std::vector<std::size_t> depth(n, 0);
+    std::vector<std::size_t>& depth = scratch.depth;
+    depth.assign(n, 0);
     // Each contour's edge boxes, made when a sample first needs them, one
     // contour's after another in one list (a span of it lasts until the
     // next contour's are made).
     constexpr std::size_t unmade = std::numeric_limits<std::size_t>::max();
-    std::vector<Box> edgeBoxes;
-    std::vector<std::size_t> boxesAt(n, unmade);
+    std::vector<Box>& edgeBoxes = scratch.edgeBoxes;
+    std::vector<std::size_t>& boxesAt = scratch.boxesAt;
+    edgeBoxes.clear();
+    boxesAt.assign(n, unmade);
     auto const boxesOf = [&](std::size_t k) -> std::span<Box const> {
         std::size_t const count = contours[k].edges.size();
         if (boxesAt[k] == unmade) {
@@ -631,9 +700,16 @@ std::vector<Contour> Detail::normalize(std::vector<Contour> contours, double tol
         }
         return std::span<Box const>(edgeBoxes).subspan(boxesAt[k], count);
     };
-    std::vector<std::uint32_t> probes(n, 0);
-    std::vector<EdgeRows> rows(n);
-    std::vector<std::uint8_t> noRows(n, 0);
+    std::vector<std::uint32_t>& probes = scratch.probes;
+    probes.assign(n, 0);
+    // The rows of the contours that have them, by their entry in rowsAt.
+    constexpr std::uint32_t noEntry = std::numeric_limits<std::uint32_t>::max();
+    std::vector<EdgeRows>& rows = scratch.rows;
+    std::vector<std::uint32_t>& rowsAt = scratch.rowsAt;
+    rows.clear();
+    rowsAt.assign(n, noEntry);
+    std::vector<std::uint8_t>& noRows = scratch.noRows;
+    noRows.assign(n, 0);
     // Which contours a sample may lie in, through the grid where it is
     // built, else the box index. Either way every contour whose box holds
     // the sample is among them; the others fail the box test below. The
@@ -648,7 +724,7 @@ std::vector<Contour> Detail::normalize(std::vector<Contour> contours, double tol
     if (!grid || !grid->built()) {
         index.emplace(boxes);
     }
-    std::vector<std::uint32_t> candidates;
+    std::vector<std::uint32_t>& candidates = scratch.candidates;
     for (std::size_t i = 0; i < n; ++i) {
         std::span<std::uint32_t const> found;
         if (index) {
@@ -667,18 +743,23 @@ std::vector<Contour> Detail::normalize(std::vector<Contour> contours, double tol
             // A contour of many edges that samples keep landing in is read
             // through rows of its edges from its eighth sample on.
             std::span<Box const> const edges = boxesOf(k);
-            if (edges.size() > 64 && ++probes[k] > 8 && rows[k].start.empty() && !noRows[k]) {
-                rows[k] = edgeRows(edges);
-                noRows[k] = rows[k].start.empty() ? 1 : 0;
+            if (edges.size() > 64 && ++probes[k] > 8 && rowsAt[k] == noEntry && !noRows[k]) {
+                EdgeRows made = edgeRows(edges);
+                if (made.start.empty()) {
+                    noRows[k] = 1;
+                } else {
+                    rowsAt[k] = static_cast<std::uint32_t>(rows.size());
+                    rows.push_back(std::move(made));
+                }
             }
-            int const w = rows[k].start.empty() ? windingAround(contours[k], edges, samples[i])
-                                                : windingAround(contours[k], edges, rows[k], samples[i]);
+            int const w = rowsAt[k] == noEntry ? windingAround(contours[k], edges, samples[i])
+                                               : windingAround(contours[k], edges, rows[rowsAt[k]], samples[i]);
             if (w != 0) {
                 ++depth[i];
             }
         }
     }
-    std::vector<Fixed> fixed;
+    std::vector<Fixed>& fixed = scratch.fixed;
     std::size_t edges = 0;
     for (Contour const& c : contours) {
         edges += c.edges.size();
@@ -700,6 +781,7 @@ std::vector<Contour> Detail::normalize(std::vector<Contour> contours, double tol
         }
         rotateToStart(c);
     }
+    spare = std::move(scratch);
     return contours;
 }
 

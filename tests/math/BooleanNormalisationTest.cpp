@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -202,6 +203,24 @@ TEST(BooleanNormalisation, NestingThroughTheGridMatchesTheBoxIndex) {
     }
 }
 
+// The clean-up keeps its lists from call to call on a thread: each call,
+// after calls on other shapes (nested ones among them, with rows of edges
+// made), gives what a first call on a fresh thread gives, bit for bit.
+TEST(BooleanNormalisation, RoomKeptBetweenCallsLeavesNoTrace) {
+    std::vector<std::vector<Contour>> const shapes{nestedSquares(3, 12), tracedSelfCrossing(150, 5),
+                                                   nestedSquares(0, 10), tracedSelfCrossing(40, 11)};
+    std::vector<std::vector<Contour>> fresh(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        std::thread([&fresh, &shapes, i] { fresh[i] = Path::Boolean::normalize(shapes[i], 1e-9, {}); }).join();
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            EXPECT_TRUE(sameBits(Path::Boolean::normalize(shapes[i], 1e-9, {}), fresh[i]))
+                << "shape " << i << ", round " << round;
+        }
+    }
+}
+
 TEST(BooleanNormalisation, JointsReturnToExactAxisCoordinates) {
     std::vector<Path::Subpath> const source{polygon({{0.1, 0.3}, {2.7, 0.3}, {2.7, 1.9}, {0.1, 1.9}})};
     std::vector<Path::PathInput> const inputs{Path::PathInput(source)};
@@ -219,6 +238,53 @@ TEST(BooleanNormalisation, JointsReturnToExactAxisCoordinates) {
         for (Point const& p : {e.curve.start(), e.curve.end()}) {
             EXPECT_TRUE(p[0] == 0.1 || p[0] == 2.7) << p[0];
             EXPECT_TRUE(p[1] == 0.3 || p[1] == 1.9) << p[1];
+        }
+    }
+}
+
+// Every joint moved off its place, the end before it otherwise than the start
+// after it: each comes back to the start after it, bit for bit, but on an
+// axis that a source side holds exactly, where it takes that coordinate. Once
+// with no side on an axis, once with one level side.
+TEST(BooleanNormalisation, JointsTakeTheNextStartUnlessASourceHoldsTheAxis) {
+    struct Case {
+        std::vector<Point> corners;
+        char const* what;
+    };
+    Case const cases[] = {
+        {{{0.1, 0.3}, {2.7, 0.5}, {2.3, 1.9}, {0.4, 1.7}}, "no side on an axis"},
+        {{{0.1, 0.3}, {2.7, 0.3}, {2.3, 1.9}, {0.4, 1.7}}, "a level first side"},
+    };
+    for (Case const& c : cases) {
+        std::vector<Path::Subpath> const source{polygon(c.corners)};
+        std::vector<Path::PathInput> const inputs{Path::PathInput(source)};
+        auto [contours, report] = Path::resolve(inputs[0], 0, Path::ResolveOptions{});
+        ASSERT_EQ(contours.size(), 1u) << c.what;
+        std::vector<Edge>& edges = contours[0].edges;
+        ASSERT_EQ(edges.size(), 4u) << c.what;
+        for (std::size_t i = 0; i < 4; ++i) {
+            double const k = static_cast<double>(i + 1);
+            edges[i].curve.points[0] += Point{3e-16 * k, -2e-16 * k};
+            edges[(i + 3) % 4].curve.end() += Point{-5e-16 * k, 4e-16 * k};
+        }
+        std::vector<Point> starts;
+        for (Edge const& e : edges) {
+            starts.push_back(e.curve.start());
+        }
+        std::vector<Contour> const out = Path::Boolean::normalize(contours, 1e-9, inputs);
+        ASSERT_EQ(out.size(), 1u) << c.what;
+        ASSERT_EQ(out[0].edges.size(), 4u) << c.what;
+        for (std::size_t i = 0; i < 4; ++i) {
+            Edge const& e = out[0].edges[i];
+            Edge const& next = out[0].edges[(i + 1) % 4];
+            // The first side's ends keep its exact level where it has one.
+            bool const onLevel = c.corners[0][1] == c.corners[1][1] && (i == 0 || i == 3);
+            Point const expected{starts[(i + 1) % 4][0], onLevel ? c.corners[0][1] : starts[(i + 1) % 4][1]};
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(e.curve.end()[0]), std::bit_cast<std::uint64_t>(expected[0]))
+                << c.what << " joint " << i;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(e.curve.end()[1]), std::bit_cast<std::uint64_t>(expected[1]))
+                << c.what << " joint " << i;
+            EXPECT_EQ(e.curve.end(), next.curve.start()) << c.what << " joint " << i;
         }
     }
 }
