@@ -622,6 +622,38 @@
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), texels);
     }
 
+    /// Source over on the one channel of eight 8- or 16-bit texels at `at`
+    /// (Word their type), the masks' case: the arithmetic of
+    /// sourceOverGroup16 on the red channel alone, the only one writeSpan
+    /// writes, with the same shortcuts for transparent black and opaque
+    /// groups.
+    template <typename Word>
+    [[gnu::always_inline]] inline void sourceOverGroupRed(std::byte* at, SourceGroup group) noexcept
+    {
+        constexpr bool bytes = sizeof(Word) == 1;
+        if (group.empty())
+            return;
+        __m256 red = group.channel[0];
+        if (!group.opaque())
+        {
+            const __m256i codes =
+                bytes ? _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)))
+                      : _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+            const __m256 weight = _mm256_sub_ps(_mm256_set1_ps(1.0f), group.channel[3]);
+            red = _mm256_add_ps(red, _mm256_mul_ps(normalisedCodes(codes, bytes ? 255.0 : 65535.0), weight));
+        }
+        const __m256i steps = quantisedCodes(red, _mm256_set1_ps(bytes ? 255.0f : 65535.0f));
+        // Codes 0 .. 7 as words in the low quadword of each half, the halves' together.
+        const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(steps, steps), 0x08);
+        if constexpr (bytes)
+        {
+            const __m128i low = _mm256_castsi256_si128(words);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(low, low));
+        }
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(words));
+    }
+
     /// Source over on `count` texels of `texelBytes` bytes, eight at a time;
     /// a last group of fewer goes through a copy of its texels.
     template <std::uint32_t Capacity, typename Group>
@@ -669,6 +701,22 @@
             {
                 sourceOverSpan<Capacity>(texels, count, 4, source,
                                          [](std::byte* at, SourceGroup group) { sourceOverGroup8(at, group); });
+                return;
+            }
+        }
+        if ((skipped & live) == 0 && isSourceOver(state) && format.components == 1 &&
+            (state.writeMask & ColorWrite::red) != 0)
+        {
+            if (format.kind == ComponentKind::UNorm16 && format.bytesPerTexel == 2)
+            {
+                sourceOverSpan<Capacity>(texels, count, 2, source, [](std::byte* at, SourceGroup group)
+                                         { sourceOverGroupRed<std::uint16_t>(at, group); });
+                return;
+            }
+            if (format.kind == ComponentKind::UNorm8 && format.bytesPerTexel == 1)
+            {
+                sourceOverSpan<Capacity>(texels, count, 1, source, [](std::byte* at, SourceGroup group)
+                                         { sourceOverGroupRed<std::uint8_t>(at, group); });
                 return;
             }
         }

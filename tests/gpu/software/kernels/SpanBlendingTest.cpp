@@ -447,7 +447,7 @@ namespace
                     }
         }
     }
-    // Source over on four-channel 8- and 16-bit texels in groups of eight
+    // Source over on four- and one-channel 8- and 16-bit texels in groups of eight
     // pixels: a group of transparent black (either zero) is left alone and
     // an opaque one is not read. Every code of each format is the
     // destination of such groups, and of groups one pixel short of them (one
@@ -469,21 +469,23 @@ namespace
                                 Group::OpaqueButOne, Group::Mixed, Group::Clear, Group::Opaque};
         std::mt19937 random(4403);
         std::uniform_real_distribution<float> value(0.0f, 1.0f);
-        for (const Code code : {Code::RGBA16Unorm, Code::RGBA8Unorm})
+        for (const Code code : {Code::RGBA16Unorm, Code::RGBA8Unorm, Code::R16Unorm, Code::R8Unorm})
         {
             state.format = code;
             const Software::FormatRow& format = *Software::formatRow(code);
             const std::size_t bytes = format.bytesPerTexel;
-            const std::uint32_t codes = bytes == 8 ? 65536u : 256u;
+            const std::uint32_t channels = format.components;
+            const std::size_t channelBytes = bytes / channels;
+            const std::uint32_t codes = channelBytes == 2 ? 65536u : 256u;
             std::uint32_t next = 0; // the code of the next destination channel
             for (std::uint32_t trial = 0; next < codes * 4 || trial < 64; ++trial)
             {
                 const std::uint32_t count = trial % 5 == 4 ? 61 - trial % 7 : Software::wideSpanCapacity;
                 std::vector<std::byte> texels(Software::wideSpanCapacity * bytes);
-                for (std::uint32_t k = 0; k < Software::wideSpanCapacity * 4; ++k, ++next)
+                for (std::uint32_t k = 0; k < Software::wideSpanCapacity * channels; ++k, ++next)
                 {
                     const std::uint32_t v = next % codes;
-                    std::memcpy(texels.data() + k * (bytes / 4), &v, bytes / 4);
+                    std::memcpy(texels.data() + k * channelBytes, &v, channelBytes);
                 }
                 Kernels::WideChannelSpans source;
                 for (std::uint32_t k = 0; k < Software::wideSpanCapacity; ++k)
