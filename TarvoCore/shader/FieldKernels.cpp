@@ -43,6 +43,7 @@
 // closing-seed kernel seeds from the closing lines alone.
 
 #include "TarvoCore/gpu/software/Kernel.hpp"
+#include "TarvoCore/gpu/software/kernels/FirstAboveHalf.hpp"
 #include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
 #include "TarvoCore/shader/FieldRecords.hpp"
 #include "TarvoCore/shader/JumpFlood.hpp"
@@ -220,13 +221,10 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
             const std::int64_t sy = gridY0 + gy + values[1];
             if ((windowed && (sy < values[3] || sy >= std::int64_t{values[3]} + values[5])) || !texelInside(source, 0, sy))
                 continue;
-            float red[gridSize];
-            const auto n = static_cast<std::uint32_t>(columnsTo - columnsFrom);
-            Software::readFirstRow(*source.format,
-                                   source.texel(static_cast<std::uint32_t>(columnsFrom), static_cast<std::uint32_t>(sy)),
-                                   source.format->bytesPerTexel, n, red);
-            for (std::uint32_t k = 0; k < n; ++k)
-                grid[gy][columnsFrom - sx0 + k] = red[k] > 0.5f;
+            Software::Kernels::firstAboveHalfRow(
+                *source.format, source.texel(static_cast<std::uint32_t>(columnsFrom), static_cast<std::uint32_t>(sy)),
+                source.format->bytesPerTexel, static_cast<std::uint32_t>(columnsTo - columnsFrom),
+                &grid[gy][columnsFrom - sx0]);
         }
     }
     const auto insideOfGrid = [&](std::int64_t jx, std::int64_t jy) { return grid[jy - gridY0][jx - gridX0]; };
@@ -235,10 +233,9 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
     // no change (or no inside pixel) has no seed.
     bool seedless = false;
     if (fromCoverage && source && lines.empty()) {
-        bool anyInside = false, anyOutside = false;
-        for (const auto& gridRow : grid)
-            for (const bool in : gridRow)
-                (in ? anyInside : anyOutside) = true;
+        // A bool's byte is 0 or 1: look for each value among the bytes.
+        const bool anyInside = std::memchr(grid, 1, sizeof grid) != nullptr;
+        const bool anyOutside = std::memchr(grid, 0, sizeof grid) != nullptr;
         seedless = !anyInside || (boundary && !anyOutside);
     }
     constexpr std::int64_t neighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};

@@ -622,6 +622,57 @@
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), texels);
     }
 
+    /// s * 1 + d * (1 - w) on the one channel of eight 8- or 16-bit texels
+    /// at `at` (Word their type), the masks' case, w the source's channel
+    /// WeightChannel: alpha for source over, red for the masks' union (one,
+    /// one minus source colour). The arithmetic of readSpan, blendSourceOver
+    /// or blendChannels and writeSpan on the red channel, the only one
+    /// writeSpan writes, lane for lane. Where every s is 0 (and for source
+    /// over every channel) d * 1 quantises back to d's code, so the group is
+    /// left alone; where every w is 1 the sum is s (or +0 for s = -0, which
+    /// quantises as s does) and the texels are not read.
+    template <typename Word, std::uint32_t WeightChannel>
+    [[gnu::always_inline]] inline void blendGroupRed(std::byte* at, SourceGroup group) noexcept
+    {
+        constexpr bool bytes = sizeof(Word) == 1;
+        const __m256 one = _mm256_set1_ps(1.0f);
+        if constexpr (WeightChannel == 3)
+        {
+            if (group.empty())
+                return;
+        }
+        else if (_mm256_movemask_ps(_mm256_cmp_ps(group.channel[0], _mm256_setzero_ps(), _CMP_EQ_OQ)) == 0xFF)
+            return;
+        __m256 red = group.channel[0];
+        const __m256 w = group.channel[WeightChannel];
+        if (_mm256_movemask_ps(_mm256_cmp_ps(w, one, _CMP_EQ_OQ)) != 0xFF)
+        {
+            const __m256i codes =
+                bytes ? _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)))
+                      : _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+            const __m256 d = normalisedCodes(codes, bytes ? 255.0 : 65535.0);
+            red = _mm256_add_ps(_mm256_mul_ps(red, one), _mm256_mul_ps(d, _mm256_sub_ps(one, w)));
+        }
+        const __m256i steps = quantisedCodes(red, _mm256_set1_ps(bytes ? 255.0f : 65535.0f));
+        // Codes 0 .. 7 as words in the low quadword of each half, the halves' together.
+        const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(steps, steps), 0x08);
+        if constexpr (bytes)
+        {
+            const __m128i low = _mm256_castsi256_si128(words);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(low, low));
+        }
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(words));
+    }
+
+    /// Whether a state blends one channel as s * 1 + d * (1 - s): the masks' union.
+    [[nodiscard]] inline bool isRedUnion(const BlendState& state) noexcept
+    {
+        return state.blendingEnabled && state.rgbOperation == BlendOperation::Add &&
+               state.sourceRGBFactor == BlendFactor::One &&
+               state.destinationRGBFactor == BlendFactor::OneMinusSourceColor;
+    }
+
     /// Source over on `count` texels of `texelBytes` bytes, eight at a time;
     /// a last group of fewer goes through a copy of its texels.
     template <std::uint32_t Capacity, typename Group>
@@ -669,6 +720,31 @@
             {
                 sourceOverSpan<Capacity>(texels, count, 4, source,
                                          [](std::byte* at, SourceGroup group) { sourceOverGroup8(at, group); });
+                return;
+            }
+        }
+        const bool redUnion = isRedUnion(state);
+        if ((skipped & live) == 0 && (isSourceOver(state) || redUnion) && format.components == 1 &&
+            (state.writeMask & ColorWrite::red) != 0)
+        {
+            if (format.kind == ComponentKind::UNorm16 && format.bytesPerTexel == 2)
+            {
+                if (redUnion)
+                    sourceOverSpan<Capacity>(texels, count, 2, source, [](std::byte* at, SourceGroup group)
+                                             { blendGroupRed<std::uint16_t, 0>(at, group); });
+                else
+                    sourceOverSpan<Capacity>(texels, count, 2, source, [](std::byte* at, SourceGroup group)
+                                             { blendGroupRed<std::uint16_t, 3>(at, group); });
+                return;
+            }
+            if (format.kind == ComponentKind::UNorm8 && format.bytesPerTexel == 1)
+            {
+                if (redUnion)
+                    sourceOverSpan<Capacity>(texels, count, 1, source, [](std::byte* at, SourceGroup group)
+                                             { blendGroupRed<std::uint8_t, 0>(at, group); });
+                else
+                    sourceOverSpan<Capacity>(texels, count, 1, source, [](std::byte* at, SourceGroup group)
+                                             { blendGroupRed<std::uint8_t, 3>(at, group); });
                 return;
             }
         }

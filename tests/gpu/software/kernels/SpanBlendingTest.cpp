@@ -447,19 +447,15 @@ namespace
                     }
         }
     }
-    // Source over on four-channel 8- and 16-bit texels in groups of eight
-    // pixels: a group of transparent black (either zero) is left alone and
-    // an opaque one is not read. Every code of each format is the
+    // Source over on four- and one-channel 8- and 16-bit texels in groups of eight
+    // pixels, and the masks' union (one, one minus source colour) on the
+    // one-channel ones: a group of transparent black (either zero) is left
+    // alone and an opaque one (for the union: of red 1) is not read. Every code of each format is the
     // destination of such groups, and of groups one pixel short of them (one
     // lane of colour, of -0.25 or of alpha below 1), against the pixel by
     // pixel blending, in wide and narrow spans ending inside and at a group.
     TEST(SpanBlendingTest, TransparentAndOpaqueGroupsGiveTheBitsOfPixelByPixelBlending)
     {
-        Software::BlendState state;
-        state.blendingEnabled = true;
-        state.writeMask = 0xfu;
-        state.sourceRGBFactor = state.sourceAlphaFactor = Software::BlendFactor::One;
-        state.destinationRGBFactor = state.destinationAlphaFactor = Software::BlendFactor::OneMinusSourceAlpha;
         const Kernels::WideBlendSpanFunction wide = Kernels::selectedWideBlendSpan();
         const Kernels::BlendSpanFunction narrow = Kernels::selectedBlendSpan();
         // Per group of eight lanes: what the lanes hold, and the one lane
@@ -469,21 +465,39 @@ namespace
                                 Group::OpaqueButOne, Group::Mixed, Group::Clear, Group::Opaque};
         std::mt19937 random(4403);
         std::uniform_real_distribution<float> value(0.0f, 1.0f);
-        for (const Code code : {Code::RGBA16Unorm, Code::RGBA8Unorm})
+        // The format, the destination factor and the source channel whose
+        // value 1 makes a pixel opaque.
+        struct Case {
+            Code code;
+            Software::BlendFactor destination;
+            std::uint32_t opaqueChannel;
+        };
+        constexpr auto over = Software::BlendFactor::OneMinusSourceAlpha;
+        constexpr auto unite = Software::BlendFactor::OneMinusSourceColor;
+        for (const auto [code, destination, opaqueChannel] :
+             {Case{Code::RGBA16Unorm, over, 3}, Case{Code::RGBA8Unorm, over, 3}, Case{Code::R16Unorm, over, 3},
+              Case{Code::R8Unorm, over, 3}, Case{Code::R16Unorm, unite, 0}, Case{Code::R8Unorm, unite, 0}})
         {
+            Software::BlendState state;
+            state.blendingEnabled = true;
+            state.writeMask = 0xfu;
+            state.sourceRGBFactor = state.sourceAlphaFactor = Software::BlendFactor::One;
+            state.destinationRGBFactor = state.destinationAlphaFactor = destination;
             state.format = code;
             const Software::FormatRow& format = *Software::formatRow(code);
             const std::size_t bytes = format.bytesPerTexel;
-            const std::uint32_t codes = bytes == 8 ? 65536u : 256u;
+            const std::uint32_t channels = format.components;
+            const std::size_t channelBytes = bytes / channels;
+            const std::uint32_t codes = channelBytes == 2 ? 65536u : 256u;
             std::uint32_t next = 0; // the code of the next destination channel
             for (std::uint32_t trial = 0; next < codes * 4 || trial < 64; ++trial)
             {
                 const std::uint32_t count = trial % 5 == 4 ? 61 - trial % 7 : Software::wideSpanCapacity;
                 std::vector<std::byte> texels(Software::wideSpanCapacity * bytes);
-                for (std::uint32_t k = 0; k < Software::wideSpanCapacity * 4; ++k, ++next)
+                for (std::uint32_t k = 0; k < Software::wideSpanCapacity * channels; ++k, ++next)
                 {
                     const std::uint32_t v = next % codes;
-                    std::memcpy(texels.data() + k * (bytes / 4), &v, bytes / 4);
+                    std::memcpy(texels.data() + k * channelBytes, &v, channelBytes);
                 }
                 Kernels::WideChannelSpans source;
                 for (std::uint32_t k = 0; k < Software::wideSpanCapacity; ++k)
@@ -492,7 +506,7 @@ namespace
                     const bool odd = k % 8 == (trial * 3) % 8;
                     const bool opaque = group == Group::Opaque || (group == Group::OpaqueButOne && !odd);
                     for (std::uint32_t c = 0; c < 4; ++c)
-                        source[c][k] = opaque ? (c == 3 ? 1.0f : value(random))
+                        source[c][k] = opaque ? (c == opaqueChannel ? 1.0f : value(random))
                                        : group == Group::Mixed || group == Group::OpaqueButOne ? value(random)
                                        : (k + c) % 2 == 0 ? -0.0f : 0.0f;
                     if (odd && group == Group::ClearButColour)
