@@ -262,26 +262,33 @@ public:
     // when a client edit removed it (reported once; the creation ends and
     // what it added goes).
     [[nodiscard]] IndexPath createPath() {
+        const IndexPath* path = currentCreatePath();
+        return path != nullptr ? *path : IndexPath{};
+    }
+
+    // The same as the creation's own record of the path, which stays until
+    // the creation changes; null where createPath answers empty.
+    [[nodiscard]] const IndexPath* currentCreatePath() {
         if (!create) {
-            return {};
+            return nullptr;
         }
         {
             const auto controller = this->documentController.lock();
             const Data::PageLayer* last = controller->document.pageLayerAt(create->path);
             if (create->path.size() >= 2 && last != nullptr && last->key == create->layerKey) {
-                return create->path;
+                return &create->path;
             }
             IndexPath path = controller->keyIndex.pagePathOf(controller->document, create->layerKey);
             if (path.size() >= 2) {
-                create->path = path;
-                return path;
+                create->path = std::move(path);
+                return &create->path;
             }
         }
         this->reportSyncProblem("Stopped a create interaction, because a client edit removed its layer.");
         create.reset();
         removeAddedLayer();
         revert.reset();
-        return {};
+        return nullptr;
     }
 
     // Deletes the layers the revert record added, the latest first, and
@@ -602,6 +609,42 @@ private:
     // Applies a step's delta to the layer being made (the one path in the
     // list); the frame follows.
     void applyCreateDelta(const IndexPathList& paths, const Matrix4& delta);
+
+    // The list of the one path a step hands to the snap and the edit: its
+    // storage is kept between steps and taken for a step's length, so that a
+    // step made from inside another's handlers fills a list of its own.
+    class HeldStepPaths {
+    public:
+        explicit HeldStepPaths(IndexPathList& kept) noexcept : kept_(kept), paths(std::exchange(kept, IndexPathList{})) {}
+        HeldStepPaths(const HeldStepPaths&) = delete;
+        HeldStepPaths& operator=(const HeldStepPaths&) = delete;
+        ~HeldStepPaths() {
+            if (kept_.capacity() == 0) {
+                kept_ = std::move(paths);
+            }
+        }
+
+    private:
+        IndexPathList& kept_;
+
+    public:
+        IndexPathList paths;
+    };
+
+    // The list of the one path of `create` for a step (`paths` of the held
+    // storage); false, the list untouched, where createPath answers empty.
+    [[nodiscard]] bool fillStepPaths(IndexPathList& paths) {
+        const IndexPath* path = currentCreatePath();
+        if (path == nullptr) {
+            return false;
+        }
+        // Written over the last step's path, in its storage.
+        paths.resize(1);
+        paths.front() = *path;
+        return true;
+    }
+
+    IndexPathList stepPaths_{};
 };
 
 } // namespace TarvoCore::Graphics::Interaction::Base

@@ -87,12 +87,12 @@ TransformScaleResponse CreateInteraction<Backend, DocumentController>::transform
     }
     // The one path of the layer being made, kept in the list the snap and
     // the step take.
-    IndexPathList paths;
-    paths.push_back(createPath());
-    const IndexPath& path = paths.front();
-    if (path.empty()) {
+    HeldStepPaths held(stepPaths_);
+    IndexPathList& paths = held.paths;
+    if (!fillStepPaths(paths)) {
         return {};
     }
+    const IndexPath& path = paths.front();
     // The snap leaves out the layer being made, which the step then moves.
     const Vector2 s = this->snappingController.lock()->snapAt(this->documentPlanePoint(location), {}, paths, {});
     Create& c = *create;
@@ -149,9 +149,9 @@ TransformTranslateResponse CreateInteraction<Backend, DocumentController>::trans
     if (!create) {
         return {};
     }
-    IndexPathList paths;
-    paths.push_back(createPath());
-    if (paths.front().empty()) {
+    HeldStepPaths held(stepPaths_);
+    IndexPathList& paths = held.paths;
+    if (!fillStepPaths(paths)) {
         return {};
     }
     Create& c = *create;

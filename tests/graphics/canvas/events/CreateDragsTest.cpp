@@ -139,6 +139,46 @@ TEST_F(CreateDrags, SelectionTransformsWaitForTheEndOfTheCreation) {
     EXPECT_EQ(modelAt({0, 0, 0}), after);
 }
 
+// Each step acts on the path the creation finds for its layer then: after a
+// client edit moves the new group down, the steps size and move it where it
+// now is, and the next creation's steps size its own shape, not the last one.
+TEST_F(CreateDrags, StepsActWhereTheLayerIsNowAndEachCreationOnItsOwnLayer) {
+    begin();
+    expectAnswer(scale(130, 140), {30, 40, 0}, {100, 100, 0});
+    const Key first = keyOf({0, 0, 0});
+    apply(InsertPageLayerIntoParentEvent{rectangleAt("Top", 300, 300, 10), page().key, 0});
+    ASSERT_EQ(keyOf({0, 1, 0}), first);
+    const Matrix top = modelAt({0, 0});
+
+    expectAnswer(scale(150, 120), {50, 20, 0}, {100, 100, 0});
+    Matrix model = modelAt({0, 1, 0});
+    EXPECT_NEAR(model(0, 0), 50, near(50));
+    EXPECT_NEAR(model(1, 1), 20, near(20));
+    const TransformTranslateResponse moved = translate(160, 130);
+    EXPECT_NEAR(moved.position[0], 110, near(110));
+    EXPECT_NEAR(moved.position[1], 110, near(110));
+    model = modelAt({0, 1, 0});
+    EXPECT_NEAR(model(3, 0), 110, near(110));
+    EXPECT_NEAR(model(3, 1), 110, near(110));
+    EXPECT_EQ(modelAt({0, 0}), top);
+    static_cast<void>(end());
+    const Matrix kept = modelAt({0, 1, 0});
+
+    begin(20, 400);
+    expectAnswer(scale(60, 410), {40, 10, 0}, {20, 400, 0});
+    const IndexPath second = mode()->create->path;
+    ASSERT_NE(keyOf(second), first);
+    model = modelAt(second);
+    EXPECT_NEAR(model(3, 0), 20, near(20));
+    EXPECT_NEAR(model(3, 1), 400, near(400));
+    EXPECT_NEAR(model(0, 0), 40, near(40));
+    EXPECT_NEAR(model(1, 1), 10, near(10));
+    const IndexPath firstNow = controller->keyIndex.pagePathOf(controller->document, first);
+    ASSERT_EQ(firstNow.size(), 3u);
+    EXPECT_EQ(modelAt(firstNow), kept);
+    EXPECT_EQ(modelAt({0, 0}), top);
+}
+
 TEST_F(CreateDrags, DragsWithoutACreationAnswerZeros) {
     setMode(InteractionMode::CreateShapeRectangle);
     expectAnswer(scale(130, 140), {0, 0, 0}, {0, 0, 0});
