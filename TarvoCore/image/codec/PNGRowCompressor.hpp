@@ -6,7 +6,9 @@
 // with a sync flush, the last with the stream's end; the Adler-32 of the
 // stream is combined from the pieces'. Rows come in order; every group of
 // pieces is filtered and deflated at once, and its bytes wait in output()
-// for the caller to write as IDAT chunks.
+// for the caller to write as IDAT chunks. Rows the caller keeps until the
+// end can be borrowed (borrowRows()): the pieces then read them where they
+// are, through a small buffer a thread, and write the same bytes.
 //
 //   PNG::Encoder::Detail::RowCompressor compressor(rowBytes, bytesPerPixel, settings);
 //   for (each row) { if (!compressor.addRow(row)) break; write(compressor.output()); compressor.clearOutput(); }
@@ -93,7 +95,19 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         RowCompressor(const RowCompressor&) = delete;
         RowCompressor& operator=(const RowCompressor&) = delete;
 
-        /// Takes a copy of the next row; a full group is compressed.
+        /// Reads the rows where they are instead of copying them, which the
+        /// caller keeps unchanged until finish(): each piece is filtered and
+        /// deflated a few rows at a time in a small buffer of its thread,
+        /// its dictionary filtered again from the rows before it, so that a
+        /// group needs no image of its rows. Taken only before the first
+        /// row and at levels 1 to 9: their deflate writes the bytes of one
+        /// call for input handed over in parts, so long as no part ends
+        /// where it would slide its window early (which the pieces avoid);
+        /// level 0 cuts its stored blocks where a part ends. Returns whether
+        /// it was taken.
+        [[nodiscard]] bool borrowRows() noexcept;
+        /// Takes a copy of the next row (or, borrowed, where it is); a full
+        /// group is compressed.
         [[nodiscard]] bool addRow(const std::byte* row) noexcept;
         /// Compresses the rows left and ends the stream with its Adler-32.
         [[nodiscard]] bool finish() noexcept;
@@ -114,6 +128,8 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         RowCompressor(std::uint64_t rowBytes, std::uint32_t bytesPerPixel, std::uint32_t width, std::uint32_t height,
                       const DeflateSettings& settings, bool swapWords, const Layout& layout);
         void compressGroup(bool last);
+        void compressBorrowedGroup(bool last);
+        void appendGroup(std::size_t pieces, bool last);
 
         std::uint64_t m_rowBytes = 0;
         std::uint32_t m_bytesPerPixel = 0;
@@ -137,6 +153,10 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         // The raw rows above the pieces' first rows while they are filtered.
         UnsetBytes m_aboveRows;
         std::size_t m_history = 0;
+        // Borrowed: every row added so far, and the first of the group.
+        bool m_borrowed = false;
+        std::vector<const std::uint8_t*> m_rowAt;
+        std::size_t m_groupFirst = 0;
         std::vector<UnsetBytes> m_pieces;
         std::vector<std::uint32_t> m_pieceAdlers;
         std::uint32_t m_adler = 1;

@@ -456,3 +456,66 @@ namespace
                 EXPECT_EQ(got[w][f], alone[(w + f) % kinds]) << "writer " << w << ", file " << f;
     }
 } // namespace
+
+namespace
+{
+    // Borrowed rows, filtered and deflated a run at a time in a small
+    // buffer, write the bytes of the copied rows: one row, one piece,
+    // exactly a group, a group and a row, rows wider than a run, rows
+    // whose dictionary reaches back over a group, 16-bit words, odd
+    // widths, every level but 0 and every strategy.
+    TEST(PNGRowCompressor, BorrowedRowsWriteTheBytesOfCopiedOnes)
+    {
+        struct Case
+        {
+            std::uint32_t width, height;
+            int bitDepth;
+            std::uint32_t channels, rowsPerPiece;
+            std::size_t piecesPerGroup, threads;
+            DeflateSettings settings;
+        };
+        const Case cases[] = {
+            {1, 1, 8, 4, 8, 4, 1, {}},          {37, 1, 8, 3, 8, 4, 2, {}},
+            {45, 8, 8, 4, 8, 4, 2, {}},         {45, 32, 8, 4, 8, 4, 4, {}},
+            {45, 33, 8, 4, 8, 4, 4, {}},        {45, 33, 16, 4, 8, 4, 4, {}},
+            {3, 200, 16, 1, 7, 3, 3, {}},       {1, 90, 8, 1, 4, 2, 2, {}},
+            {4099, 20, 8, 4, 3, 2, 3, {}},      {5000, 9, 16, 3, 2, 3, 2, {}},
+            {301, 700, 8, 4, 37, 5, 4, {}},     {301, 700, 8, 4, 37, 5, 4, {1, 0, 15}},
+            {301, 700, 8, 4, 37, 5, 4, {9, 1, 15}}, {301, 700, 8, 4, 37, 5, 4, {6, 2, 15}},
+            {301, 700, 8, 4, 37, 5, 4, {6, 3, 15}}, {301, 700, 8, 4, 37, 5, 4, {3, 4, 9}},
+            {255, 300, 8, 3, 300, 1, 1, {-1, 0, 12}}, {1024, 1024, 8, 4, 64, 16, 8, {}},
+            {1024, 1024, 8, 4, 64, 16, 8, {1, 0, 15}},
+        };
+        for (const Case& c : cases)
+        {
+            const Picture p = picture(c.width, c.height, c.bitDepth, c.channels);
+            const auto make = [&] {
+                return RowCompressor(p.rowBytes(), p.channels * (p.bitDepth / 8), p.width, p.height, c.settings,
+                                     p.bitDepth == 16 && std::endian::native == std::endian::little,
+                                     c.rowsPerPiece, c.piecesPerGroup, c.threads);
+            };
+            RowCompressor copying = make();
+            const Bytes copied = streamOf(copying, p);
+            RowCompressor borrowing = make();
+            ASSERT_TRUE(borrowing.borrowRows());
+            const Bytes borrowed = streamOf(borrowing, p);
+            ASSERT_FALSE(copied.empty());
+            EXPECT_TRUE(borrowed == copied)
+                << c.width << "x" << c.height << " at " << c.bitDepth << " bits, " << c.rowsPerPiece
+                << " rows a piece, " << c.piecesPerGroup << " a group, level " << c.settings.level << ", strategy "
+                << c.settings.strategy << ", window " << c.settings.windowBits;
+        }
+    }
+
+    // Level 0 cuts its stored blocks where its input stops, and a
+    // compressor that has rows already copies them on: both keep copying.
+    TEST(PNGRowCompressor, RowsAreBorrowedOnlyAtTheStartAndAboveLevelZero)
+    {
+        const Picture p = picture(9, 4, 8, 4);
+        RowCompressor stored(p.rowBytes(), 4, p.width, p.height, DeflateSettings{0, 0, 15}, false, 2, 2, 1);
+        EXPECT_FALSE(stored.borrowRows());
+        RowCompressor started(p.rowBytes(), 4, p.width, p.height, DeflateSettings{}, false, 2, 2, 1);
+        ASSERT_TRUE(started.addRow(p.row(0)));
+        EXPECT_FALSE(started.borrowRows());
+    }
+} // namespace
