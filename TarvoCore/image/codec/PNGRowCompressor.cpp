@@ -534,26 +534,6 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         /// The rows a borrowed piece filters and deflates at a time.
         constexpr std::uint64_t borrowedRunBytes = std::uint64_t{64} << 10;
 
-        /// How many of the `ready` bytes a call short of the piece's end
-        /// hands to deflate, `at` bytes into its window's history (the
-        /// dictionary and the bytes given before). Given a whole piece,
-        /// deflate fills its window of twice `windowBytes` and slides it by
-        /// half once its position passes the last 262 bytes (the longest
-        /// match and the next byte's look ahead); a call whose input ends
-        /// in those bytes would slide it one step early there, which can
-        /// drop a match at the window's far end. Stopping 1 to 262 bytes
-        /// short keeps every slide where the whole piece has it, and so
-        /// every byte: the bytes held back open the next call.
-        [[nodiscard]] std::uint64_t bytesToHandOver(std::uint64_t at, std::uint64_t ready,
-                                                    std::uint64_t windowBytes) noexcept
-        {
-            constexpr std::uint64_t lookAhead = 258 + 3 + 1;
-            const std::uint64_t end = (at + ready) % windowBytes;
-            if (end < windowBytes - lookAhead)
-                return ready;
-            return ready - (end - (windowBytes - lookAhead - 1));
-        }
-
         /// deflatePiece of the borrowed rows [first, end): the same stream,
         /// dictionary and output room, the rows filtered a run at a time
         /// and handed over as bytesToHandOver allows. Returns their Adler-32.
@@ -636,6 +616,15 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             return adler;
         }
     } // namespace
+
+    std::uint64_t bytesToHandOver(std::uint64_t at, std::uint64_t ready, std::uint64_t windowBytes) noexcept
+    {
+        constexpr std::uint64_t lookAhead = 258 + 3 + 1;
+        const std::uint64_t end = (at + ready) % windowBytes;
+        if (end < windowBytes - lookAhead)
+            return ready;
+        return ready - (end - (windowBytes - lookAhead - 1));
+    }
 
     RowCompressor::RowCompressor(std::uint64_t rowBytes, std::uint32_t bytesPerPixel, std::uint32_t width,
                                  std::uint32_t height, const DeflateSettings& settings, bool swapWords,

@@ -76,6 +76,19 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
     };
     using UnsetBytes = std::vector<std::uint8_t, Unset<std::uint8_t>>;
 
+    /// How many of `ready` bytes a deflate call short of its input's end
+    /// takes, `at` bytes into its stream's history (dictionary included),
+    /// for a window of `windowBytes`. Given all its input at once, deflate
+    /// fills its window of twice `windowBytes` and slides it by half once
+    /// its position passes into the last 262 bytes (the longest match and
+    /// the next byte's look ahead); a call whose input ends within those
+    /// bytes would slide it a step early there, which can drop a match at
+    /// the window's far end. Stopping 1 to 262 bytes short keeps every
+    /// slide where one call has it, and so every byte; the bytes held back
+    /// open the next call.
+    [[nodiscard]] std::uint64_t bytesToHandOver(std::uint64_t at, std::uint64_t ready,
+                                                std::uint64_t windowBytes) noexcept;
+
     class RowCompressor
     {
     public:

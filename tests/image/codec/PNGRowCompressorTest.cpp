@@ -519,3 +519,55 @@ namespace
         EXPECT_FALSE(started.borrowRows());
     }
 } // namespace
+
+namespace
+{
+    // Bytes repeating every 250 bytes (the farthest match of a 512-byte
+    // window) put a match at the window's far end at every position, so a
+    // call whose input ends where deflate would slide its window early
+    // changes the stream; handed over as bytesToHandOver allows, every cut
+    // writes the bytes of one call.
+    TEST(PNGRowCompressor, InputHandedOverInPartsDeflatesAsInOneCall)
+    {
+        using PNG::Encoder::Detail::bytesToHandOver;
+        constexpr int bits = 9;
+        constexpr std::uint64_t windowBytes = 1u << bits;
+        std::uint32_t seed = 7;
+        Bytes pattern(250);
+        for (auto& b : pattern)
+            b = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+        Bytes input(120000);
+        for (std::size_t i = 0; i < input.size(); ++i)
+            input[i] = static_cast<std::uint8_t>(
+                pattern[i % pattern.size()] ^ (i % 997 == 0 ? (seed = seed * 1664525u + 1013904223u) >> 30 : 0));
+        const auto deflated = [&](int level, int strategy, std::size_t part) {
+            z_stream stream{};
+            EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, -bits, 8, strategy), Z_OK);
+            Bytes out(deflateBound(&stream, static_cast<uLong>(input.size())) + 64);
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            for (std::size_t at = 0; at < input.size();)
+            {
+                const std::size_t ready = std::min(part, input.size() - at);
+                const bool ends = at + ready == input.size();
+                const std::size_t n = ends ? ready : static_cast<std::size_t>(bytesToHandOver(at, ready, windowBytes));
+                stream.next_in = input.data() + at;
+                stream.avail_in = static_cast<uInt>(n);
+                EXPECT_NE(deflate(&stream, ends ? Z_SYNC_FLUSH : Z_NO_FLUSH), Z_STREAM_ERROR);
+                EXPECT_EQ(stream.avail_in, 0u);
+                at += n;
+            }
+            out.resize(out.size() - stream.avail_out);
+            deflateEnd(&stream);
+            return out;
+        };
+        for (const int level : {6, 1})
+            for (const int strategy : {0, 1})
+            {
+                const Bytes whole = deflated(level, strategy, input.size());
+                for (std::size_t part = 2000; part < 3100; part += 7)
+                    ASSERT_TRUE(deflated(level, strategy, part) == whole)
+                        << "level " << level << ", strategy " << strategy << ", parts of " << part;
+            }
+    }
+} // namespace
