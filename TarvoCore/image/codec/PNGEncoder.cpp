@@ -330,6 +330,11 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder
                                setup.height,
                                Detail::DeflateSettings{setup.level, setup.strategy, setup.windowBits},
                                setup.bitDepth == 16 && std::endian::native == std::endian::little);
+            // Unchanged rows are the image's own and whole ones the whole
+            // conversion's: both stay until the rows go, so the compressor
+            // reads them there rather than copying the image.
+            if (rows.mode() != FileFormat::Detail::WritingRows::Mode::Banded)
+                (void)compressor->borrowRows();
             setup.compressor = &*compressor;
         }
 

@@ -443,13 +443,20 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             }
         };
 
+        /// The stream of this thread, for the copied and the borrowed rows.
+        [[nodiscard]] DeflateStream& keptStream() noexcept
+        {
+            thread_local DeflateStream kept;
+            return kept;
+        }
+
         /// Raw deflate of `size` bytes at `data`, with up to a window of the
         /// bytes before it (`history` of them) as its dictionary.
         void deflatePiece(const DeflateSettings& settings, const std::uint8_t* data, std::uint64_t size,
                           std::uint64_t history, bool last, UnsetBytes& out)
         {
             const int bits = clampedWindowBits(settings.windowBits);
-            thread_local DeflateStream kept;
+            DeflateStream& kept = keptStream();
             z_stream& stream = kept.start(settings.level, bits, settings.strategy);
             // A piece that fails leaves the stream in no known state.
             struct CloseOnFailure
@@ -487,7 +494,137 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             out.resize(out.size() - stream.avail_out);
             guard.done = true;
         }
+
+        /// Rows read where the caller keeps them.
+        struct BorrowedRows
+        {
+            const std::vector<const std::uint8_t*>& at;
+            std::uint64_t rowBytes;
+            std::uint32_t bytesPerPixel;
+            std::uint8_t filters;
+            bool swapWords;
+
+            void copyRow(std::size_t r, std::uint8_t* to) const noexcept
+            {
+                std::memcpy(to, at[r], rowBytes);
+                if (swapWords)
+                    for (std::uint64_t i = 0; i + 1 < rowBytes; i += 2)
+                        std::swap(to[i], to[i + 1]);
+            }
+
+            /// Rows [from, to) filtered into `into`, each after its filter's
+            /// byte, as the copied rows are: raw first, then filtered last
+            /// first over the raw row above (zeros above the first row).
+            void filter(std::size_t from, std::size_t to, std::uint8_t* into, std::uint8_t* above) const noexcept
+            {
+                const std::uint64_t stride = rowBytes + 1;
+                for (std::size_t r = from; r < to; ++r)
+                    copyRow(r, into + (r - from) * stride + 1);
+                if (from == 0)
+                    std::memset(above, 0, rowBytes);
+                else
+                    copyRow(from - 1, above);
+                for (std::size_t r = to; r-- > from;)
+                    filterRowInPlace(into + (r - from) * stride + 1,
+                                     r == from ? above : into + (r - from - 1) * stride + 1, rowBytes, bytesPerPixel,
+                                     filters);
+            }
+        };
+
+        /// The rows a borrowed piece filters and deflates at a time.
+        constexpr std::uint64_t borrowedRunBytes = std::uint64_t{64} << 10;
+
+        /// deflatePiece of the borrowed rows [first, end): the same stream,
+        /// dictionary and output room, the rows filtered a run at a time
+        /// and handed over as bytesToHandOver allows. Returns their Adler-32.
+        [[nodiscard]] std::uint32_t deflateBorrowedPiece(const DeflateSettings& settings, const BorrowedRows& rows,
+                                                         std::size_t first, std::size_t end, bool last,
+                                                         UnsetBytes& out)
+        {
+            const std::uint64_t stride = rows.rowBytes + 1;
+            const int bits = clampedWindowBits(settings.windowBits);
+            const std::uint64_t windowBytes = std::uint64_t{1} << bits;
+            const std::uint64_t dictionary = std::min<std::uint64_t>(first * stride, windowBytes);
+            const std::size_t dictionaryRows = static_cast<std::size_t>((dictionary + stride - 1) / stride);
+            const std::size_t runRows = static_cast<std::size_t>(std::max<std::uint64_t>(borrowedRunBytes / stride, 1));
+            // A run's bytes follow up to a look ahead held back by the run before.
+            constexpr std::uint64_t heldBackRoom = 512;
+            thread_local UnsetBytes bytes;
+            thread_local UnsetBytes above;
+            bytes.resize(std::max<std::uint64_t>(dictionaryRows * stride, heldBackRoom + runRows * stride));
+            above.resize(rows.rowBytes);
+
+            DeflateStream& kept = keptStream();
+            z_stream& stream = kept.start(settings.level, bits, settings.strategy);
+            struct CloseOnFailure
+            {
+                DeflateStream& kept;
+                bool done = false;
+                ~CloseOnFailure()
+                {
+                    if (!done)
+                        kept.close();
+                }
+            } guard{kept};
+            if (dictionary > 0)
+            {
+                rows.filter(first - dictionaryRows, first, bytes.data(), above.data());
+                if (deflateSetDictionary(&stream, bytes.data() + dictionaryRows * stride - dictionary,
+                                         static_cast<uInt>(dictionary)) != Z_OK)
+                    throw Debug::Exception(TARVO_DEBUG_ERROR, "Failed to start a PNG image data stream.\n");
+            }
+            const std::uint64_t size = (end - first) * stride;
+            out.resize(deflateBound(&stream, static_cast<uLong>(size)) + 64);
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            std::uint32_t adler = 1;
+            std::uint64_t at = dictionary;
+            std::uint64_t held = 0;
+            for (std::size_t r = first; r < end;)
+            {
+                const std::size_t to = std::min(r + runRows, end);
+                std::uint8_t* run = bytes.data() + heldBackRoom;
+                rows.filter(r, to, run, above.data());
+                const std::uint64_t ready = held + (to - r) * stride;
+                const std::uint8_t* from = run - held;
+                const bool ends = to == end;
+                const std::uint64_t n = ends ? ready : bytesToHandOver(at, ready, windowBytes);
+                adler = adler32(adler, from, static_cast<std::size_t>(n));
+                stream.next_in = const_cast<Bytef*>(from);
+                stream.avail_in = static_cast<uInt>(n);
+                const int flush = !ends ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+                for (;;)
+                {
+                    const int status = deflate(&stream, flush);
+                    if (status == Z_STREAM_ERROR)
+                        throw Debug::Exception(TARVO_DEBUG_ERROR, "Failed to compress PNG image data.\n");
+                    if (stream.avail_out != 0 && stream.avail_in == 0 && (flush != Z_FINISH || status == Z_STREAM_END))
+                        break;
+                    const std::size_t used = out.size() - stream.avail_out;
+                    out.resize(out.size() * 2);
+                    stream.next_out = out.data() + used;
+                    stream.avail_out = static_cast<uInt>(out.size() - used);
+                }
+                at += n;
+                held = ready - n;
+                // The bytes held back go just before the next run's.
+                std::memmove(bytes.data() + heldBackRoom - held, from + n, held);
+                r = to;
+            }
+            out.resize(out.size() - stream.avail_out);
+            guard.done = true;
+            return adler;
+        }
     } // namespace
+
+    std::uint64_t bytesToHandOver(std::uint64_t at, std::uint64_t ready, std::uint64_t windowBytes) noexcept
+    {
+        constexpr std::uint64_t lookAhead = 258 + 3 + 1;
+        const std::uint64_t end = (at + ready) % windowBytes;
+        if (end < windowBytes - lookAhead)
+            return ready;
+        return ready - (end - (windowBytes - lookAhead - 1));
+    }
 
     RowCompressor::RowCompressor(std::uint64_t rowBytes, std::uint32_t bytesPerPixel, std::uint32_t width,
                                  std::uint32_t height, const DeflateSettings& settings, bool swapWords,
@@ -507,11 +644,6 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         // The raw row above the group; the group's rows wait raw where
         // their filtered bytes go, one byte after their filter's.
         m_raw.assign(m_rowBytes, std::uint8_t{0});
-        const std::uint64_t window = std::uint64_t{1} << clampedWindowBits(m_settings.windowBits);
-        m_filtered.reserve(std::min<std::uint64_t>(window, m_groupRows * (m_rowBytes + 1)) +
-                           m_groupRows * (m_rowBytes + 1));
-        // Rows are added within this room: the block stays where it is.
-        Foundation::adviseHugePages(m_filtered.data(), m_filtered.capacity(), hugePagesFrom);
     }
 
     RowCompressor::RowCompressor(std::uint64_t rowBytes, std::uint32_t bytesPerPixel, std::uint32_t width,
@@ -529,6 +661,14 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
     {
     }
 
+    bool RowCompressor::borrowRows() noexcept
+    {
+        if (m_started || m_rows > 0 || m_failure || m_ended || m_settings.level == 0)
+            return m_borrowed;
+        m_borrowed = true;
+        return true;
+    }
+
     bool RowCompressor::addRow(const std::byte* row) noexcept
     {
         if (m_failure || m_ended)
@@ -537,7 +677,20 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         {
             if (m_rows == m_groupRows)
                 compressGroup(false);
+            if (m_borrowed)
+            {
+                m_rowAt.push_back(reinterpret_cast<const std::uint8_t*>(row));
+                ++m_rows;
+                return true;
+            }
             const std::uint64_t stride = m_rowBytes + 1;
+            if (m_filtered.capacity() == 0)
+            {
+                const std::uint64_t window = std::uint64_t{1} << clampedWindowBits(m_settings.windowBits);
+                m_filtered.reserve(std::min<std::uint64_t>(window, m_groupRows * stride) + m_groupRows * stride);
+                // Rows are added within this room: the block stays where it is.
+                Foundation::adviseHugePages(m_filtered.data(), m_filtered.capacity(), hugePagesFrom);
+            }
             m_filtered.resize(m_history + (m_rows + 1) * stride);
             std::uint8_t* to = m_filtered.data() + m_history + m_rows * stride + 1;
             std::memcpy(to, row, m_rowBytes);
@@ -578,6 +731,11 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
 
     void RowCompressor::compressGroup(bool last)
     {
+        if (m_borrowed && m_rows > 0)
+        {
+            compressBorrowedGroup(last);
+            return;
+        }
         const std::uint64_t stride = m_rowBytes + 1;
         const std::size_t pieces = m_rows == 0 ? 1 : (m_rows + m_rowsPerPiece - 1) / m_rowsPerPiece;
         m_filtered.resize(m_history + m_rows * stride);
@@ -618,7 +776,40 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             m_pieceAdlers[piece] = adler32(1, data, static_cast<std::size_t>(size));
         };
         Concurrency::Detail::runParallel(pieces, m_threads, deflateOne);
+        appendGroup(pieces, last);
+        if (last)
+            return;
+        // The next group's history: a window of filtered bytes and the last
+        // raw row.
+        const std::uint64_t window = std::uint64_t{1} << clampedWindowBits(m_settings.windowBits);
+        const std::uint64_t kept = std::min<std::uint64_t>(window, m_filtered.size());
+        std::memmove(m_filtered.data(), m_filtered.data() + m_filtered.size() - kept, kept);
+        m_filtered.resize(kept);
+        m_history = kept;
+        m_rows = 0;
+    }
 
+    void RowCompressor::compressBorrowedGroup(bool last)
+    {
+        const std::size_t pieces = (m_rows + m_rowsPerPiece - 1) / m_rowsPerPiece;
+        m_pieces.resize(pieces);
+        m_pieceAdlers.assign(pieces, 1);
+        const BorrowedRows rows{m_rowAt, m_rowBytes, m_bytesPerPixel, m_filters, m_swapWords};
+        auto deflateOne = [&](std::size_t piece) {
+            const std::size_t first = m_groupFirst + piece * m_rowsPerPiece;
+            const std::size_t end = std::min<std::size_t>(first + m_rowsPerPiece, m_groupFirst + m_rows);
+            m_pieceAdlers[piece] =
+                deflateBorrowedPiece(m_settings, rows, first, end, last && piece + 1 == pieces, m_pieces[piece]);
+        };
+        Concurrency::Detail::runParallel(pieces, m_threads, deflateOne);
+        appendGroup(pieces, last);
+        m_groupFirst += m_rows;
+        m_rows = 0;
+    }
+
+    void RowCompressor::appendGroup(std::size_t pieces, bool last)
+    {
+        const std::uint64_t stride = m_rowBytes + 1;
         if (!m_started)
         {
             const auto header = zlibHeader(m_settings);
@@ -638,15 +829,6 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             for (const int shift : {24, 16, 8, 0})
                 m_output.push_back(static_cast<std::uint8_t>(m_adler >> shift));
             m_ended = true;
-            return;
         }
-        // The next group's history: a window of filtered bytes and the last
-        // raw row.
-        const std::uint64_t window = std::uint64_t{1} << clampedWindowBits(m_settings.windowBits);
-        const std::uint64_t kept = std::min<std::uint64_t>(window, m_filtered.size());
-        std::memmove(m_filtered.data(), m_filtered.data() + m_filtered.size() - kept, kept);
-        m_filtered.resize(kept);
-        m_history = kept;
-        m_rows = 0;
     }
 } // namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail

@@ -6,7 +6,9 @@
 // with a sync flush, the last with the stream's end; the Adler-32 of the
 // stream is combined from the pieces'. Rows come in order; every group of
 // pieces is filtered and deflated at once, and its bytes wait in output()
-// for the caller to write as IDAT chunks.
+// for the caller to write as IDAT chunks. Rows the caller keeps until the
+// end can be borrowed (borrowRows()): the pieces then read them where they
+// are, through a small buffer a thread, and write the same bytes.
 //
 //   PNG::Encoder::Detail::RowCompressor compressor(rowBytes, bytesPerPixel, settings);
 //   for (each row) { if (!compressor.addRow(row)) break; write(compressor.output()); compressor.clearOutput(); }
@@ -74,6 +76,19 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
     };
     using UnsetBytes = std::vector<std::uint8_t, Unset<std::uint8_t>>;
 
+    /// How many of `ready` bytes a deflate call short of its input's end
+    /// takes, `at` bytes into its stream's history (dictionary included),
+    /// for a window of `windowBytes`. Given all its input at once, deflate
+    /// fills its window of twice `windowBytes` and slides it by half once
+    /// its position passes into the last 262 bytes (the longest match and
+    /// the next byte's look ahead); a call whose input ends within those
+    /// bytes would slide it a step early there, which can drop a match at
+    /// the window's far end. Stopping 1 to 262 bytes short keeps every
+    /// slide where one call has it, and so every byte; the bytes held back
+    /// open the next call.
+    [[nodiscard]] std::uint64_t bytesToHandOver(std::uint64_t at, std::uint64_t ready,
+                                                std::uint64_t windowBytes) noexcept;
+
     class RowCompressor
     {
     public:
@@ -93,7 +108,19 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         RowCompressor(const RowCompressor&) = delete;
         RowCompressor& operator=(const RowCompressor&) = delete;
 
-        /// Takes a copy of the next row; a full group is compressed.
+        /// Reads the rows where they are instead of copying them, which the
+        /// caller keeps unchanged until finish(): each piece is filtered and
+        /// deflated a few rows at a time in a small buffer of its thread,
+        /// its dictionary filtered again from the rows before it, so that a
+        /// group needs no image of its rows. Taken only before the first
+        /// row and at levels 1 to 9: their deflate writes the bytes of one
+        /// call for input handed over in parts, so long as no part ends
+        /// where it would slide its window early (which the pieces avoid);
+        /// level 0 cuts its stored blocks where a part ends. Returns whether
+        /// it was taken.
+        [[nodiscard]] bool borrowRows() noexcept;
+        /// Takes a copy of the next row (or, borrowed, where it is); a full
+        /// group is compressed.
         [[nodiscard]] bool addRow(const std::byte* row) noexcept;
         /// Compresses the rows left and ends the stream with its Adler-32.
         [[nodiscard]] bool finish() noexcept;
@@ -114,6 +141,8 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         RowCompressor(std::uint64_t rowBytes, std::uint32_t bytesPerPixel, std::uint32_t width, std::uint32_t height,
                       const DeflateSettings& settings, bool swapWords, const Layout& layout);
         void compressGroup(bool last);
+        void compressBorrowedGroup(bool last);
+        void appendGroup(std::size_t pieces, bool last);
 
         std::uint64_t m_rowBytes = 0;
         std::uint32_t m_bytesPerPixel = 0;
@@ -137,6 +166,10 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         // The raw rows above the pieces' first rows while they are filtered.
         UnsetBytes m_aboveRows;
         std::size_t m_history = 0;
+        // Borrowed: every row added so far, and the first of the group.
+        bool m_borrowed = false;
+        std::vector<const std::uint8_t*> m_rowAt;
+        std::size_t m_groupFirst = 0;
         std::vector<UnsetBytes> m_pieces;
         std::vector<std::uint32_t> m_pieceAdlers;
         std::uint32_t m_adler = 1;

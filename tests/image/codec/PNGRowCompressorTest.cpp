@@ -456,3 +456,118 @@ namespace
                 EXPECT_EQ(got[w][f], alone[(w + f) % kinds]) << "writer " << w << ", file " << f;
     }
 } // namespace
+
+namespace
+{
+    // Borrowed rows, filtered and deflated a run at a time in a small
+    // buffer, write the bytes of the copied rows: one row, one piece,
+    // exactly a group, a group and a row, rows wider than a run, rows
+    // whose dictionary reaches back over a group, 16-bit words, odd
+    // widths, every level but 0 and every strategy.
+    TEST(PNGRowCompressor, BorrowedRowsWriteTheBytesOfCopiedOnes)
+    {
+        struct Case
+        {
+            std::uint32_t width, height;
+            int bitDepth;
+            std::uint32_t channels, rowsPerPiece;
+            std::size_t piecesPerGroup, threads;
+            DeflateSettings settings;
+        };
+        const Case cases[] = {
+            {1, 1, 8, 4, 8, 4, 1, {}},          {37, 1, 8, 3, 8, 4, 2, {}},
+            {45, 8, 8, 4, 8, 4, 2, {}},         {45, 32, 8, 4, 8, 4, 4, {}},
+            {45, 33, 8, 4, 8, 4, 4, {}},        {45, 33, 16, 4, 8, 4, 4, {}},
+            {3, 200, 16, 1, 7, 3, 3, {}},       {1, 90, 8, 1, 4, 2, 2, {}},
+            {4099, 20, 8, 4, 3, 2, 3, {}},      {5000, 9, 16, 3, 2, 3, 2, {}},
+            {301, 700, 8, 4, 37, 5, 4, {}},     {301, 700, 8, 4, 37, 5, 4, {1, 0, 15}},
+            {301, 700, 8, 4, 37, 5, 4, {9, 1, 15}}, {301, 700, 8, 4, 37, 5, 4, {6, 2, 15}},
+            {301, 700, 8, 4, 37, 5, 4, {6, 3, 15}}, {301, 700, 8, 4, 37, 5, 4, {3, 4, 9}},
+            {255, 300, 8, 3, 300, 1, 1, {-1, 0, 12}}, {1024, 1024, 8, 4, 64, 16, 8, {}},
+            {1024, 1024, 8, 4, 64, 16, 8, {1, 0, 15}},
+        };
+        for (const Case& c : cases)
+        {
+            const Picture p = picture(c.width, c.height, c.bitDepth, c.channels);
+            const auto make = [&] {
+                return RowCompressor(p.rowBytes(), p.channels * (p.bitDepth / 8), p.width, p.height, c.settings,
+                                     p.bitDepth == 16 && std::endian::native == std::endian::little,
+                                     c.rowsPerPiece, c.piecesPerGroup, c.threads);
+            };
+            RowCompressor copying = make();
+            const Bytes copied = streamOf(copying, p);
+            RowCompressor borrowing = make();
+            ASSERT_TRUE(borrowing.borrowRows());
+            const Bytes borrowed = streamOf(borrowing, p);
+            ASSERT_FALSE(copied.empty());
+            EXPECT_TRUE(borrowed == copied)
+                << c.width << "x" << c.height << " at " << c.bitDepth << " bits, " << c.rowsPerPiece
+                << " rows a piece, " << c.piecesPerGroup << " a group, level " << c.settings.level << ", strategy "
+                << c.settings.strategy << ", window " << c.settings.windowBits;
+        }
+    }
+
+    // Level 0 cuts its stored blocks where its input stops, and a
+    // compressor that has rows already copies them on: both keep copying.
+    TEST(PNGRowCompressor, RowsAreBorrowedOnlyAtTheStartAndAboveLevelZero)
+    {
+        const Picture p = picture(9, 4, 8, 4);
+        RowCompressor stored(p.rowBytes(), 4, p.width, p.height, DeflateSettings{0, 0, 15}, false, 2, 2, 1);
+        EXPECT_FALSE(stored.borrowRows());
+        RowCompressor started(p.rowBytes(), 4, p.width, p.height, DeflateSettings{}, false, 2, 2, 1);
+        ASSERT_TRUE(started.addRow(p.row(0)));
+        EXPECT_FALSE(started.borrowRows());
+    }
+} // namespace
+
+namespace
+{
+    // Bytes repeating every 250 bytes (the farthest match of a 512-byte
+    // window) put a match at the window's far end at every position, so a
+    // call whose input ends where deflate would slide its window early
+    // changes the stream; handed over as bytesToHandOver allows, every cut
+    // writes the bytes of one call.
+    TEST(PNGRowCompressor, InputHandedOverInPartsDeflatesAsInOneCall)
+    {
+        using PNG::Encoder::Detail::bytesToHandOver;
+        constexpr int bits = 9;
+        constexpr std::uint64_t windowBytes = 1u << bits;
+        std::uint32_t seed = 7;
+        Bytes pattern(250);
+        for (auto& b : pattern)
+            b = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+        Bytes input(120000);
+        for (std::size_t i = 0; i < input.size(); ++i)
+            input[i] = static_cast<std::uint8_t>(
+                pattern[i % pattern.size()] ^ (i % 997 == 0 ? (seed = seed * 1664525u + 1013904223u) >> 30 : 0));
+        const auto deflated = [&](int level, int strategy, std::size_t part) {
+            z_stream stream{};
+            EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, -bits, 8, strategy), Z_OK);
+            Bytes out(deflateBound(&stream, static_cast<uLong>(input.size())) + 64);
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            for (std::size_t at = 0; at < input.size();)
+            {
+                const std::size_t ready = std::min(part, input.size() - at);
+                const bool ends = at + ready == input.size();
+                const std::size_t n = ends ? ready : static_cast<std::size_t>(bytesToHandOver(at, ready, windowBytes));
+                stream.next_in = input.data() + at;
+                stream.avail_in = static_cast<uInt>(n);
+                EXPECT_NE(deflate(&stream, ends ? Z_SYNC_FLUSH : Z_NO_FLUSH), Z_STREAM_ERROR);
+                EXPECT_EQ(stream.avail_in, 0u);
+                at += n;
+            }
+            out.resize(out.size() - stream.avail_out);
+            deflateEnd(&stream);
+            return out;
+        };
+        for (const int level : {6, 1})
+            for (const int strategy : {0, 1})
+            {
+                const Bytes whole = deflated(level, strategy, input.size());
+                for (std::size_t part = 2000; part < 3100; part += 7)
+                    ASSERT_TRUE(deflated(level, strategy, part) == whole)
+                        << "level " << level << ", strategy " << strategy << ", parts of " << part;
+            }
+    }
+} // namespace
