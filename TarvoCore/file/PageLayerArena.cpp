@@ -46,8 +46,9 @@ std::atomic<std::size_t> heldBlockBytes{0};
     return offered;
 }
 
-// A block of zero bytes, backed already (nullptr when memory is exhausted).
-[[nodiscard]] void* mapBlock() noexcept {
+// A block of zero bytes (nullptr when memory is exhausted): backed already
+// by one huge page when `whole`, else faulted in page by page as it is used.
+[[nodiscard]] void* mapBlock(bool whole) noexcept {
     constexpr std::size_t size = PageLayerArena::kBlockSize;
     if constexpr (kHeapBlocks) {
         void* const block = std::aligned_alloc(size, size);
@@ -71,8 +72,10 @@ std::atomic<std::size_t> heldBlockBytes{0};
         }
         void* const block = reinterpret_cast<void*>(aligned);
         // Advice only: without it the block is backed a page at a time.
-        (void)::madvise(block, size, MADV_HUGEPAGE);
-        (void)::madvise(block, size, MADV_POPULATE_WRITE);
+        if (whole) {
+            (void)::madvise(block, size, MADV_HUGEPAGE);
+            (void)::madvise(block, size, MADV_POPULATE_WRITE);
+        }
         return block;
     }
 }
@@ -158,8 +161,10 @@ PageLayerArena::~PageLayerArena() {
     }
 }
 
-PageLayerArena::Block* PageLayerArena::newBlock() noexcept {
-    void* const memory = mapBlock();
+bool PageLayerArena::backedWhole(std::size_t index) noexcept { return index >= kFaultedBlocks; }
+
+PageLayerArena::Block* PageLayerArena::newBlock(bool whole) noexcept {
+    void* const memory = mapBlock(whole);
     if (memory == nullptr) {
         return nullptr;
     }
@@ -179,9 +184,11 @@ void PageLayerArena::requestBlocks() {
         wanted = ahead < kBlocksAhead ? kBlocksAhead - ahead : 0;
         prefetch_->pending += wanted;
     }
+    // The blocks asked for now follow the one being filled.
+    const bool whole = backedWhole(taken_);
     for (std::size_t i = 0; i < wanted; ++i) {
         try {
-            Foundation::Concurrency::ThreadPool::shared().post([prefetch = prefetch_] {
+            Foundation::Concurrency::ThreadPool::shared().post([prefetch = prefetch_, whole] {
                 {
                     const std::lock_guard lock(prefetch->mutex);
                     if (prefetch->closed || prefetch->late > 0) {
@@ -191,7 +198,7 @@ void PageLayerArena::requestBlocks() {
                     }
                     ++prefetch->running;
                 }
-                Block* block = newBlock();
+                Block* block = newBlock(whole);
                 std::unique_lock lock(prefetch->mutex);
                 if (prefetch->late > 0) {
                     --prefetch->late;
@@ -239,11 +246,12 @@ PageLayerArena::Block* PageLayerArena::takeBlock() {
         }
     }
     if (block == nullptr) {
-        block = newBlock();
+        block = newBlock(backedWhole(taken_));
     }
     if (block == nullptr) {
         throw std::bad_alloc();
     }
+    ++taken_;
     return block;
 }
 

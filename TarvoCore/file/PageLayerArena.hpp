@@ -7,6 +7,10 @@
 // layers are therefore made in blocks of 2 MiB, aligned to their size and
 // advised as huge pages, which the system then backs a whole block at a time,
 // and the next blocks are made ahead on the shared pool while the load reads.
+// A huge page is zeroed whole, used or not: the first blocks of a load (a
+// load that ends in them uses the last in part, and the one made ahead of
+// it not at all) are backed page by page as they fill, and only a load that
+// has filled them takes whole huge pages for the rest.
 //
 //   Detail::PageLayerArena arena;
 //   auto layer = arena.make();      // as ClonePtr<PageLayer>::make()
@@ -42,6 +46,9 @@ public:
     static constexpr std::size_t kHeapLayers = 512;
     // The size and alignment of a block.
     static constexpr std::size_t kBlockSize = std::size_t{2} << 20;
+    // Blocks of a load backed page by page as they are used, before its
+    // blocks are backed whole.
+    static constexpr std::size_t kFaultedBlocks = 3;
 
     PageLayerArena() noexcept = default;
     // Lets go of the block being filled; the layers in it keep it.
@@ -56,6 +63,9 @@ public:
     [[nodiscard]] static std::size_t blockBytes() noexcept;
     // Whether loads on this system take blocks past their first layers.
     [[nodiscard]] static bool blocksOffered() noexcept;
+    // Whether the block of `index` in a load (0 for its first) is backed by
+    // a huge page when it is made, rather than page by page as it fills.
+    [[nodiscard]] static bool backedWhole(std::size_t index) noexcept;
 
     // Room for `size` bytes at `alignment` in the block being filled (a new
     // block when it is full); counted as one hold on that block.
@@ -71,8 +81,9 @@ private:
     static constexpr std::size_t kBlocksAhead = 1;
 
     [[nodiscard]] bool useBlocks() const noexcept;
-    // A new block with the arena's hold; nullptr when memory is exhausted.
-    [[nodiscard]] static Block* newBlock() noexcept;
+    // A new block with the arena's hold, backed whole or page by page;
+    // nullptr when memory is exhausted.
+    [[nodiscard]] static Block* newBlock(bool whole) noexcept;
     // Posts the tasks that keep kBlocksAhead blocks made ahead.
     void requestBlocks();
     // The next block to fill: one made ahead, or a new one.
@@ -84,6 +95,8 @@ private:
     Block* block_ = nullptr;
     std::size_t used_ = 0;
     std::size_t made_ = 0;
+    // Blocks taken to fill so far.
+    std::size_t taken_ = 0;
     std::shared_ptr<Prefetch> prefetch_{};
 };
 

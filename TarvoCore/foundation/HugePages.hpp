@@ -21,4 +21,9 @@ namespace TarvoCore::Foundation
     /// Advises the whole huge pages inside [memory, memory + bytes) when the
     /// block holds at least `leastBytes`; a null block is left alone.
     void adviseHugePages(void* memory, std::size_t bytes, std::size_t leastBytes) noexcept;
+
+    /// Whether the mapping `address` lies in is advised as huge pages, as
+    /// this process's memory map reports it (false where it reports none).
+    /// For tests and diagnostics: it reads the whole map.
+    [[nodiscard]] bool hugePagesAdvised(const void* address);
 } // namespace TarvoCore::Foundation

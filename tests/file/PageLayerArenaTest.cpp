@@ -2,9 +2,12 @@
 
 #include "FileTestSupport.hpp"
 
+#include "TarvoCore/foundation/HugePages.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,40 @@ TEST(PageLayerArena, ALargeLoadSavesTheSameTextAndGivesItsBlocksBack) {
         EXPECT_EQ(TarvoTest::File::saveText(*result), text);
     }
     EXPECT_EQ(PageLayerArena::blockBytes(), before);
+}
+
+} // namespace
+
+namespace {
+
+// The first blocks of a load are backed page by page as they fill; a load
+// that has filled them takes its later blocks backed by huge pages.
+TEST(PageLayerArena, OnlyTheBlocksOfALoadPastItsFirstAreBackedWhole) {
+    for (std::size_t index = 0; index < PageLayerArena::kFaultedBlocks + 3; ++index) {
+        EXPECT_EQ(PageLayerArena::backedWhole(index), index >= PageLayerArena::kFaultedBlocks) << "block " << index;
+    }
+    if (!PageLayerArena::blocksOffered() || !std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled")) {
+        GTEST_SKIP() << "this system offers no huge pages: every layer came from the heap";
+    }
+    // Layers enough for the faulted blocks and two more, in the order made.
+    std::vector<LayerPtr> layers;
+    std::vector<std::uintptr_t> blocks;
+    PageLayerArena arena;
+    for (std::size_t i = 0; blocks.size() < PageLayerArena::kFaultedBlocks + 2; ++i) {
+        ASSERT_LT(i, std::size_t{100000});
+        layers.push_back(arena.make());
+        if (i < PageLayerArena::kHeapLayers) {
+            continue;
+        }
+        if (const std::uintptr_t block = blockOf(layers.back()); blocks.empty() || blocks.back() != block) {
+            blocks.push_back(block);
+        }
+    }
+    for (std::size_t index = 0; index < blocks.size(); ++index) {
+        EXPECT_EQ(TarvoCore::Foundation::hugePagesAdvised(reinterpret_cast<const void*>(blocks[index])),
+                  PageLayerArena::backedWhole(index))
+            << "block " << index;
+    }
 }
 
 } // namespace

@@ -33,6 +33,26 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                                         2 * hugePage);
         }
 
+        // A growable block is a frame's transient heap. A frame that asks
+        // for many MiB at once (a page's textures) writes them whole; one
+        // that grows a quarter at a time holds small frames' textures side
+        // by side, which leave pages unwritten, and a huge page is zeroed
+        // whole, written or not. Only a step that opens four huge pages or
+        // more and at least doubles the block asks for huge pages.
+        constexpr std::uint64_t growthHugePagesFrom = 4 * hugePage;
+    } // namespace
+
+    bool growthTakesHugePages(std::uint64_t before, std::uint64_t after) noexcept
+    {
+        if (after <= before)
+            return false;
+        const std::uint64_t opened = after - before;
+        return opened >= growthHugePagesFrom && opened >= before;
+    }
+
+    namespace
+    {
+
         [[nodiscard]] std::uint64_t systemPageBytes() noexcept
         {
             const long page = ::sysconf(_SC_PAGESIZE);
@@ -234,7 +254,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         allocation->usableBytes = usable;
         allocation->aligned = reinterpret_cast<std::byte*>(start);
         allocation->length.store(size, std::memory_order_release);
-        adviseHugePages(start, usable);
+        if (growthTakesHugePages(0, usable))
+            adviseHugePages(start, usable);
         allocatedBytes.fetch_add(size, std::memory_order_relaxed);
         return allocation;
     }
@@ -252,8 +273,13 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             if (::mprotect(aligned + usableBytes, static_cast<std::size_t>(usable - usableBytes),
                            PROT_READ | PROT_WRITE) != 0)
                 return false;
+            // The advice covers the huge pages the new bytes lie in.
+            if (growthTakesHugePages(usableBytes, usable))
+            {
+                const std::uint64_t from = usableBytes & ~(hugePage - 1);
+                adviseHugePages(reinterpret_cast<std::uintptr_t>(aligned) + from, usable - from);
+            }
             usableBytes = usable;
-            adviseHugePages(reinterpret_cast<std::uintptr_t>(aligned), usable);
         }
         length.store(size, std::memory_order_release);
         allocatedBytes.fetch_add(size - current, std::memory_order_relaxed);

@@ -1,6 +1,8 @@
 #include "TarvoCore/gpu/software/Allocation.hpp"
 #include "TarvoCore/gpu/software/AllocationKept.hpp"
 
+#include "TarvoCore/foundation/HugePages.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sanitizer/asan_interface.h>
@@ -9,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -169,6 +172,69 @@ namespace
             EXPECT_LE(kept, c.atMost);
             // Not every block is kept: each class holds a bounded number.
             EXPECT_LT(kept, c.count * c.size);
+        }
+    }
+} // namespace
+
+namespace
+{
+    using TarvoCore::Foundation::hugePagesAdvised;
+    using TarvoCore::Foundation::GPU::Software::Detail::growthTakesHugePages;
+
+    constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+
+    // A growable block asks for huge pages for a step that opens four huge
+    // pages or more and at least doubles it (a frame of page-sized
+    // textures), never for one that grows it by a quarter (small frames'
+    // textures adding up).
+    TEST(AllocationTest, GrowableBlocksTakeHugePagesOnlyForLargeSteps)
+    {
+        struct Case
+        {
+            std::uint64_t before, after;
+            bool huge;
+        };
+        const Case cases[] = {
+            {0, 4 * MiB, false},   {0, 8 * MiB - 4096, false}, {0, 8 * MiB, true},     {0, 52 * MiB, true},
+            {4 * MiB, 8 * MiB, false}, {8 * MiB, 16 * MiB, true}, {20 * MiB, 28 * MiB, false},
+            {64 * MiB, 80 * MiB, false}, {4 * MiB, 52 * MiB, true}, {52 * MiB, 52 * MiB, false},
+            {52 * MiB, 4 * MiB, false},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(growthTakesHugePages(c.before, c.after), c.huge) << c.before << " to " << c.after;
+    }
+
+    // What the system is told: a block made small and grown a quarter at a
+    // time is backed page by page throughout, one made large (or grown by a
+    // large step) asks for huge pages for those bytes.
+    TEST(AllocationTest, GrowableBlocksAreAdvisedByTheirSteps)
+    {
+        if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+            GTEST_SKIP() << "this system has no transparent huge pages";
+        struct Case
+        {
+            const char* name;
+            std::vector<std::uint64_t> sizes; // made at the first, grown to the others
+            std::vector<bool> advised;        // at the start of each step's bytes
+        };
+        const Case cases[] = {
+            {"small frames", {4 * MiB, 8 * MiB, 12 * MiB, 16 * MiB, 20 * MiB, 28 * MiB},
+             {false, false, false, false, false, false}},
+            {"a page's frame", {52 * MiB}, {true}},
+            {"small, then a page's frame", {4 * MiB, 52 * MiB}, {false, true}},
+        };
+        for (const Case& c : cases)
+        {
+            auto block = Allocation::makeGrowable(c.sizes.front(), 64 * MiB);
+            ASSERT_NE(block, nullptr) << c.name;
+            for (std::size_t i = 0; i < c.sizes.size(); ++i)
+            {
+                if (i > 0)
+                    ASSERT_TRUE(block->grow(c.sizes[i])) << c.name;
+                const std::uint64_t from = i == 0 ? 0 : c.sizes[i - 1];
+                EXPECT_EQ(hugePagesAdvised(block->data() + from), c.advised[i]) << c.name << ", step " << i;
+                EXPECT_EQ(hugePagesAdvised(block->data() + c.sizes[i] - 1), c.advised[i]) << c.name << ", step " << i;
+            }
         }
     }
 } // namespace
