@@ -648,28 +648,29 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
             const std::byte* const row = source.data + static_cast<std::uint64_t>(qy) * source.rowPitch +
                                          static_cast<std::uint64_t>(x0 + static_cast<std::int64_t>(from)) * sizeof(std::uint32_t);
             __m256i known = _mm256_setzero_si256();
-            std::size_t c = from;
-            for (; c + 8 <= to; c += 8) {
-                __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + (c - from) * sizeof(std::uint32_t)));
+            // Eight codes a vector; of the last, the lanes of `in` lie before
+            // `to`, the others read as unknown and are not stored.
+            for (std::size_t c = from; c < to; c += 8) {
+                const std::byte* const at = row + (c - from) * sizeof(std::uint32_t);
+                const bool whole = c + 8 <= to;
+                const __m256i in = whole ? ones
+                                         : _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(to - c)),
+                                                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+                __m256i v = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+                                  : _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(at), in),
+                                                    _mm256_andnot_si256(in, ones));
                 const __m256i unknown = unknownCodes(v);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(&codes[r][c]), _mm256_blendv_epi8(v, standIns, unknown));
+                const __m256i stored = _mm256_blendv_epi8(v, standIns, unknown);
+                if (whole)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&codes[r][c]), stored);
+                else
+                    _mm256_maskstore_epi32(reinterpret_cast<int*>(&codes[r][c]), in, stored);
                 v = _mm256_or_si256(v, unknown);
                 known = _mm256_or_si256(known, _mm256_andnot_si256(unknown, ones));
                 low = _mm256_min_epu16(low, v);
                 high = _mm256_max_epu16(high, _mm256_andnot_si256(unknown, v));
             }
             any = _mm256_testz_si256(known, known) == 0;
-            for (; c < to; ++c) {
-                std::uint32_t v;
-                std::memcpy(&v, row + (c - from) * sizeof v, sizeof v);
-                if ((v & 0xffffu) == noPackedSeed)
-                    v = standIn;
-                else {
-                    extremes.add(v);
-                    any = true;
-                }
-                codes[r][c] = v;
-            }
         }
         seededRow[r] = any;
         anySeed = anySeed || any;
