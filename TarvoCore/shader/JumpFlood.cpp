@@ -532,6 +532,44 @@ __attribute__((target("avx2"), always_inline)) inline void meetCode(__m256i cand
     best = nearest;
 }
 
+// The span step's form of meetCode: its unknown candidates hold the
+// stand-in of standInCode, whose squared distance from every centre of the
+// bounds exceeds any known seed's, so no mask is needed; the lanes that met
+// only stand-ins are made unknown once, by unknownWhereNoSeed, at the end.
+__attribute__((target("avx2"), always_inline)) inline void meetKnownCode(__m256i candidate, __m256i centre, __m256i& best,
+                                                                         __m256i& code) noexcept {
+    const __m256i difference = _mm256_sub_epi16(candidate, centre);
+    const __m256i distance = _mm256_madd_epi16(difference, difference);
+    const __m256i nearest = _mm256_min_epu32(best, distance);
+    const __m256i kept = _mm256_cmpeq_epi32(nearest, best);
+    code = _mm256_blendv_epi8(candidate, code, kept);
+    best = nearest;
+}
+
+// Within codeReach every known squared distance is below 2^24; a stand-in's
+// is above it (at least 2 (2^15 - 2 (floodTileSize - 1))^2, at most 2^31, as
+// the unsigned sums compare them).
+constexpr std::uint32_t knownDistanceLimit = std::uint32_t{1} << 24;
+static_assert(2 * codeReach * codeReach < std::int64_t{knownDistanceLimit});
+static_assert(2 * ((std::int64_t{1} << 15) - 2 * (floodTileSize - 1)) * ((std::int64_t{1} << 15) - 2 * (floodTileSize - 1)) >
+              std::int64_t{knownDistanceLimit});
+
+// The code standing in for an unknown candidate of the bounds whose first
+// centre is (firstX, firstY): half of the 16-bit code range from it on both
+// axes. A centre of the bounds is at most 2 (floodTileSize - 1) units on from
+// the first, so each 16-bit difference of the stand-in and a centre is
+// -2^15 or within 2 (floodTileSize - 1) below 2^15.
+[[nodiscard]] constexpr std::uint32_t standInCode(std::int64_t firstX, std::int64_t firstY) noexcept {
+    const auto half = [](std::int64_t v) { return static_cast<std::uint32_t>(centreCode(v) + 0x8000) & 0xffffu; };
+    return half(firstX) | half(firstY) << 16;
+}
+
+// `code` with the lanes whose best distance is a stand-in's made unknown.
+__attribute__((target("avx2"), always_inline)) inline __m256i unknownWhereNoSeed(__m256i code, __m256i best) noexcept {
+    const __m256i limit = _mm256_set1_epi32(static_cast<int>(knownDistanceLimit));
+    return _mm256_or_si256(code, _mm256_cmpeq_epi32(_mm256_max_epu32(best, limit), best));
+}
+
 // The codes of centres x0 + i (i < 16, x code low) of a row at y, eight
 // lanes a half, made in registers: the low 16 bits of 2 (x0 + i) + 5 are
 // those of the 32-bit sum of the first centre's code and 2 i.
@@ -587,6 +625,10 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
     alignas(32) std::uint32_t codes[spanLimit][spanLimit];
     bool seededRow[spanLimit];
     const std::int64_t x0 = b.xBegin - step;
+    const std::int64_t firstX = b.xBegin - tile.originX;
+    const std::int64_t firstY = b.yBegin - tile.originY;
+    const std::uint32_t standIn = standInCode(firstX, firstY);
+    const __m256i standIns = _mm256_set1_epi32(static_cast<int>(standIn));
     const std::size_t inFrom = static_cast<std::size_t>(std::clamp<std::int64_t>(b.readX0 - x0, 0, std::int64_t(columnSpan)));
     const std::size_t inTo =
         static_cast<std::size_t>(std::clamp<std::int64_t>(b.readX1 - x0, std::int64_t(inFrom), std::int64_t(columnSpan)));
@@ -599,35 +641,36 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
         const bool inside = qy >= b.readY0 && qy < b.readY1;
         const std::size_t from = inside ? inFrom : columnSpan;
         const std::size_t to = inside ? inTo : columnSpan;
-        std::fill(codes[r], codes[r] + from, noCode);
-        std::fill(codes[r] + to, codes[r] + columnSpan, noCode);
+        std::fill(codes[r], codes[r] + from, standIn);
+        std::fill(codes[r] + to, codes[r] + columnSpan, standIn);
         bool any = false;
         if (from < to) {
             const std::byte* const row = source.data + static_cast<std::uint64_t>(qy) * source.rowPitch +
                                          static_cast<std::uint64_t>(x0 + static_cast<std::int64_t>(from)) * sizeof(std::uint32_t);
             __m256i known = _mm256_setzero_si256();
-            std::size_t c = from;
-            for (; c + 8 <= to; c += 8) {
-                __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + (c - from) * sizeof(std::uint32_t)));
+            // Eight codes a vector; of the last, the lanes of `in` lie before
+            // `to`, the others read as unknown and are not stored.
+            for (std::size_t c = from; c < to; c += 8) {
+                const std::byte* const at = row + (c - from) * sizeof(std::uint32_t);
+                const bool whole = c + 8 <= to;
+                const __m256i in = whole ? ones
+                                         : _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(to - c)),
+                                                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+                __m256i v = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+                                  : _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(at), in),
+                                                    _mm256_andnot_si256(in, ones));
                 const __m256i unknown = unknownCodes(v);
+                const __m256i stored = _mm256_blendv_epi8(v, standIns, unknown);
+                if (whole)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&codes[r][c]), stored);
+                else
+                    _mm256_maskstore_epi32(reinterpret_cast<int*>(&codes[r][c]), in, stored);
                 v = _mm256_or_si256(v, unknown);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(&codes[r][c]), v);
                 known = _mm256_or_si256(known, _mm256_andnot_si256(unknown, ones));
                 low = _mm256_min_epu16(low, v);
                 high = _mm256_max_epu16(high, _mm256_andnot_si256(unknown, v));
             }
             any = _mm256_testz_si256(known, known) == 0;
-            for (; c < to; ++c) {
-                std::uint32_t v;
-                std::memcpy(&v, row + (c - from) * sizeof v, sizeof v);
-                if ((v & 0xffffu) == noPackedSeed)
-                    v = noCode;
-                else {
-                    extremes.add(v);
-                    any = true;
-                }
-                codes[r][c] = v;
-            }
         }
         seededRow[r] = any;
         anySeed = anySeed || any;
@@ -644,8 +687,6 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
         return true;
     }
     addLanes(extremes, low, high);
-    const std::int64_t firstX = b.xBegin - tile.originX;
-    const std::int64_t firstY = b.yBegin - tile.originY;
     if (!extremes.within(centreCode(firstX), centreCode(firstX + static_cast<std::int64_t>(count) - 1),
                          centreCode(firstY), centreCode(firstY + static_cast<std::int64_t>(rows) - 1)))
         return false;
@@ -664,9 +705,10 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
             __m256i best = ones, code = ones;
             for (std::size_t n = 0; n < rowCount; ++n)
                 for (std::size_t dx = 0; dx < 3; ++dx)
-                    meetCode(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&codes[candidateRows[n]][i + dx * reach])),
-                             centre, best, code);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), code);
+                    meetKnownCode(
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&codes[candidateRows[n]][i + dx * reach])),
+                        centre, best, code);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), unknownWhereNoSeed(code, best));
         }
         wroteSeed = wroteSeed || holdsCode(out, count);
         storeCodes(target.data + static_cast<std::uint64_t>(y) * target.rowPitch +

@@ -284,6 +284,97 @@ TEST(JumpFloodTest, PackedSeedCodesHoldEveryHalfTexelCoordinate) {
         EXPECT_EQ(TarvoCore::Shader::Detail::packedSeedCode(v), TarvoCore::Shader::Detail::noPackedSeed) << v;
 }
 
+// Packed seed layouts of a whole page, every tile flooded by rows (the
+// codes compared as integers where they can be) and texel by texel, on
+// short and long steps: the two write the same bits. The layouts: no seed,
+// a seed on every texel, one seed, a row and a column of seeds, scattered
+// seeds, seeds only on the page's edges, seeds about as far from the
+// texels as the integer codes reach (some tiles within it, some past it),
+// texels whose codes lie near the top of the codes' range, and texels left
+// of and above the job's origin.
+TEST(JumpFloodTest, PackedSeedLayoutsFloodByRowsAsTheGeneralStep) {
+    constexpr std::uint32_t width = 61, height = 45;
+    enum class Layout { Empty, Full, OneSeed, Lines, Scattered, Edges, FarSeeds, HighCodes, BeforeOrigin };
+    struct Case {
+        Layout layout;
+        const char* name;
+        std::int64_t originX, originY;
+    };
+    const Case cases[] = {
+        {Layout::Empty, "empty", 0, 0},
+        {Layout::Full, "full", 0, 0},
+        {Layout::OneSeed, "one seed", 0, 0},
+        {Layout::Lines, "lines", 0, 0},
+        {Layout::Scattered, "scattered", 0, 0},
+        {Layout::Edges, "edges", 0, 0},
+        {Layout::FarSeeds, "far seeds", 0, 0},
+        {Layout::HighCodes, "high codes", -32700, -32715},
+        {Layout::BeforeOrigin, "before the origin", 30, 20},
+    };
+    std::mt19937 random(4406);
+    const auto half = [&](std::int64_t spread) {
+        return static_cast<float>(static_cast<std::int64_t>(random() % static_cast<std::uint32_t>(4 * spread + 1)) - 2 * spread) *
+               0.5f;
+    };
+    for (const Case& c : cases)
+        for (const std::int64_t step : {1, 2, 3, 7, 8, 15, 16, 17, 32}) {
+            Page source(width, height, Software::FormatCode::RG16Uint);
+            for (std::uint32_t y = 0; y < height; ++y)
+                for (std::uint32_t x = 0; x < width; ++x) {
+                    const float cx = static_cast<float>(x - c.originX) + 0.5f;
+                    const float cy = static_cast<float>(y - c.originY) + 0.5f;
+                    bool known = false;
+                    float sx = cx, sy = cy;
+                    switch (c.layout) {
+                    case Layout::Empty:
+                        break;
+                    case Layout::Full:
+                        known = true;
+                        break;
+                    case Layout::OneSeed:
+                        known = x == 37 && y == 21;
+                        break;
+                    case Layout::Lines:
+                        known = y == 10 || x == 50;
+                        break;
+                    case Layout::Scattered:
+                    case Layout::HighCodes:
+                        known = random() % 5 == 0;
+                        sx = cx + half(20);
+                        sy = cy + half(20);
+                        break;
+                    case Layout::Edges:
+                        known = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+                        sx = cx + half(3);
+                        sy = cy + half(3);
+                        break;
+                    case Layout::FarSeeds:
+                        known = random() % 4 == 0;
+                        sx = 1420.0f + half(40);
+                        sy = cy + half(2);
+                        break;
+                    case Layout::BeforeOrigin:
+                        known = random() % 3 == 0;
+                        sx = std::max(-2.0f, cx + half(10));
+                        sy = std::max(-2.0f, cy + half(10));
+                        break;
+                    }
+                    TarvoCore::Shader::Detail::writeSeed(source.view, x, y, {sx, sy, 0.0f, known ? 1.0f : 0.0f});
+                }
+            Page general(width, height, Software::FormatCode::RG16Uint);
+            Page rows = general;
+            rows.view.data = rows.bytes.data();
+            for (std::int64_t y0 = 0; y0 < height; y0 += 16)
+                for (std::int64_t x0 = 0; x0 < width; x0 += 16) {
+                    const FloodTile tile{x0, y0, 0, 0, width, height, c.originX, c.originY};
+                    TarvoCore::Shader::Detail::floodTexels(tile, source.view, general.view, step);
+                    ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, source.view, rows.view, step));
+                }
+            EXPECT_EQ(std::memcmp(general.bytes.data(), rows.bytes.data(), general.bytes.size()), 0)
+                << c.name << " step " << step;
+        }
+}
+
 TEST(JumpFloodTest, RowsLeaveOtherFormatsAndSharedMemoryToTheGeneralStep) {
     Page single(20, 20, Software::FormatCode::RGBA32Float);
     Page half(20, 20, Software::FormatCode::RGBA16Float);
