@@ -30,6 +30,16 @@ namespace Software = TarvoCore::Foundation::GPU::Software;
 using TarvoCore::Tests::Shader::PathDraw;
 using TarvoCore::Tests::Shader::PathDrawOptions;
 
+// A closed subpath of lines through `points`.
+[[nodiscard]] Path::Subpath closedPolygon(const std::vector<Path::Point>& points) {
+    Path::Subpath s;
+    s.moveTo(points[0]);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        s.lineTo(points[i]);
+    s.close();
+    return s;
+}
+
 class BezierPathRouteTest : public ::testing::Test {
 protected:
     ~BezierPathRouteTest() override {
@@ -407,14 +417,6 @@ TEST_F(BezierPathRouteTest, DirectDrawsInFourAndEightLanesDrawTheSameBytesAsTheP
 // edges (the target loaded, its rows' ends kept), and curves through the
 // stages beside direct lines.
 TEST_F(BezierPathRouteTest, SweepsCountingAndStoringEitherWayDrawTheSameBytesAsThePhases) {
-    const auto polygon = [](const std::vector<Path::Point>& points) {
-        Path::Subpath s;
-        s.moveTo(points[0]);
-        for (std::size_t i = 1; i < points.size(); ++i)
-            s.lineTo(points[i]);
-        s.close();
-        return s;
-    };
     // A star of `count` points whose edges cross each other `turn` times.
     const auto star = [&](double cx, double cy, double r, int count, int turn) {
         std::vector<Path::Point> points;
@@ -422,12 +424,12 @@ TEST_F(BezierPathRouteTest, SweepsCountingAndStoringEitherWayDrawTheSameBytesAsT
             const double a = 2.0 * std::numbers::pi * (i * turn % count) / count + 0.1;
             points.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
         }
-        return polygon(points);
+        return closedPolygon(points);
     };
     std::vector<Path::Subpath> tiny;
     for (int i = 0; i < 40; ++i) {
         const double x = 5.3 + 2.7 * (i % 10), y = 7.1 + 3.1 * (i / 10), e = 0.05 + 0.02 * i;
-        tiny.push_back(polygon({{x, y}, {x + e, y + 0.3 * e}, {x + 0.4 * e, y + e}}));
+        tiny.push_back(closedPolygon({{x, y}, {x + e, y + 0.3 * e}, {x + 0.4 * e, y + e}}));
     }
     Path::Subpath bulge;
     bulge.moveTo({20.0, 90.0});
@@ -441,7 +443,7 @@ TEST_F(BezierPathRouteTest, SweepsCountingAndStoringEitherWayDrawTheSameBytesAsT
     };
     const Case cases[] = {
         {"long thin slivers",
-         {polygon({{3.2, 4.1}, {150.7, 118.3}, {150.9, 118.2}}), polygon({{140.1, 2.5}, {140.35, 2.5}, {10.6, 110.9}})},
+         {closedPolygon({{3.2, 4.1}, {150.7, 118.3}, {150.9, 118.2}}), closedPolygon({{140.1, 2.5}, {140.35, 2.5}, {10.6, 110.9}})},
          false},
         {"a star of many crossings", {star(80.0, 62.0, 55.0, 31, 13), wavyRing(80.0, 62.0, 30.0, 0.3, 9, 4000)}, false},
         {"sub-pixel shapes", tiny, false},
@@ -476,14 +478,6 @@ TEST_F(BezierPathRouteTest, SweepsCountingAndStoringEitherWayDrawTheSameBytesAsT
 // pixel, or none, changing there), and a band where a curve's changes
 // share rows with the lines' crossings.
 TEST_F(BezierPathRouteTest, LineCrossingsByRowDrawTheSameBytesAsThePhases) {
-    const auto closedLines = [](const std::vector<Path::Point>& points) {
-        Path::Subpath s;
-        s.moveTo(points[0]);
-        for (std::size_t i = 1; i < points.size(); ++i)
-            s.lineTo(points[i]);
-        s.close();
-        return s;
-    };
     // A strip from (x, top) to (x + lean, bottom) and back `width` to the
     // right, in lines of `step` rows.
     const auto strip = [&](double x, double top, double bottom, double lean, double width, double step) {
@@ -492,7 +486,7 @@ TEST_F(BezierPathRouteTest, LineCrossingsByRowDrawTheSameBytesAsThePhases) {
             points.push_back({x + lean * (y - top) / (bottom - top), y});
         for (double y = bottom; y > top; y -= step)
             points.push_back({x + width + lean * (y - top) / (bottom - top), y});
-        return closedLines(points);
+        return closedPolygon(points);
     };
     // Lines going down past one sample row and back up within one pixel,
     // `turns` times, then on down and round.
@@ -505,7 +499,7 @@ TEST_F(BezierPathRouteTest, LineCrossingsByRowDrawTheSameBytesAsThePhases) {
         points.push_back({x + 0.4, y + 6.0});
         points.push_back({x + 7.0, y + 6.5});
         points.push_back({x + 6.0, y - 0.5});
-        return closedLines(points);
+        return closedPolygon(points);
     };
     // A shallow zig-zag whose crossings alternate between neighbouring
     // pixels.
@@ -515,7 +509,7 @@ TEST_F(BezierPathRouteTest, LineCrossingsByRowDrawTheSameBytesAsThePhases) {
             points.push_back({x + 0.37 * i, y + (i % 2 == 0 ? 0.0 : 0.13) + 0.011 * i});
         points.push_back({x + 0.37 * count, y + 9.0});
         points.push_back({x, y + 8.0});
-        return closedLines(points);
+        return closedPolygon(points);
     };
     // Lines crossing one sample row each between long ones, so that the
     // lines of one step that cross a single sample row lie in several
@@ -529,7 +523,7 @@ TEST_F(BezierPathRouteTest, LineCrossingsByRowDrawTheSameBytesAsThePhases) {
         }
         points.push_back({x + 12.0, y});
         points.push_back({x + 9.0, points.front()[1]});
-        return closedLines(points);
+        return closedPolygon(points);
     };
     // A flat curve, whose pieces change many pixels of each row, over the
     // band of rows 32 to 47.

@@ -25,6 +25,22 @@ Matrix4 frame(double width = 100.0, double height = 50.0) {
     return m;
 }
 
+// The matrix's elements as bits, to compare to the bit.
+[[nodiscard]] std::array<std::uint64_t, 16> bits(const Matrix4& m) {
+    std::array<std::uint64_t, 16> out{};
+    for (std::size_t i = 0; i < 16; ++i) {
+        out[i] = std::bit_cast<std::uint64_t>(m.elements[i]);
+    }
+    return out;
+}
+
+// `m` sheared: xy and yx set.
+[[nodiscard]] Matrix4 with(Matrix4 m, double xy, double yx) {
+    m(0, 1) = xy;
+    m(1, 0) = yx;
+    return m;
+}
+
 std::optional<std::uint32_t> hit(const SelectionGeometry& geometry, double x, double y) {
     const SelectionHandle* handle = geometry.interceptAt(Point{{x, y}});
     if (handle == nullptr) {
@@ -259,18 +275,6 @@ TEST(SelectionGeometryTest, DebugDrawsTheFrameMatrix) {
 // map, for frames whose corner squares are turned, mirrored, sheared or
 // degenerate, under each hover scale and setting, over a run of reshapes.
 TEST(SelectionGeometryTest, ReshapeAgreesWithThePerZoneCalls) {
-    const auto bits = [](const Matrix4& m) {
-        std::array<std::uint64_t, 16> out{};
-        for (std::size_t i = 0; i < 16; ++i) {
-            out[i] = std::bit_cast<std::uint64_t>(m.elements[i]);
-        }
-        return out;
-    };
-    const auto with = [](Matrix4 m, double xy, double yx) {
-        m(0, 1) = xy;
-        m(1, 0) = yx;
-        return m;
-    };
     const Matrix4 frames[] = {frame(),
                               with(frame(30.0, 70.0), 12.5, -4.0),
                               frame(-40.0, 25.0),
@@ -345,18 +349,6 @@ TEST(SelectionGeometryTest, ReshapeAgreesWithThePerZoneCalls) {
 // tiny, huge and not finite.
 TEST(SelectionGeometryTest, ReshapeZonesFollowTheInvertibleFrame) {
     using TarvoCore::Graphics::Utility::makeInvertibleMatrix;
-    const auto bits = [](const Matrix4& m) {
-        std::array<std::uint64_t, 16> out{};
-        for (std::size_t i = 0; i < 16; ++i) {
-            out[i] = std::bit_cast<std::uint64_t>(m.elements[i]);
-        }
-        return out;
-    };
-    const auto with = [](Matrix4 m, double xy, double yx) {
-        m(0, 1) = xy;
-        m(1, 0) = yx;
-        return m;
-    };
     const auto add = [](Point p, Point q) { return Point{{p[0] + q[0], p[1] + q[1]}}; };
     const auto sub = [](Point p, Point q) { return Point{{p[0] - q[0], p[1] - q[1]}}; };
     const auto times = [](double s, Point p) { return Point{{s * p[0], s * p[1]}}; };
