@@ -110,6 +110,9 @@ TEST(PageLayerArena, OnlyTheBlocksOfALoadPastItsFirstAreBackedWhole) {
     if (!PageLayerArena::blocksOffered() || !std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled")) {
         GTEST_SKIP() << "this system offers no huge pages: every layer came from the heap";
     }
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under AddressSanitizer the blocks come from the heap, which is never advised";
+#endif
     // Layers enough for the faulted blocks and two more, in the order made.
     std::vector<LayerPtr> layers;
     std::vector<std::uintptr_t> blocks;
