@@ -396,11 +396,13 @@ namespace TarvoCore::Foundation::GPU::Software
         }
 
         /// The tables of a stage nothing was bound to, shared by every draw.
+        /// Never destroyed: a canvas's last frame may still be drawing on a
+        /// worker while the process runs its exit handlers.
         [[nodiscard]] const std::shared_ptr<const Detail::ComputeBindings>& emptyBindings()
         {
-            static const std::shared_ptr<const Detail::ComputeBindings> empty =
-                std::make_shared<const Detail::ComputeBindings>();
-            return empty;
+            static const std::shared_ptr<const Detail::ComputeBindings>* const empty =
+                new std::shared_ptr<const Detail::ComputeBindings>(std::make_shared<const Detail::ComputeBindings>());
+            return *empty;
         }
 
         /// The draw's copy of the bindings, shared by stage with the last
