@@ -60,6 +60,9 @@ Locator::IndexPath DocumentController<Backend>::createPageLayerAt(const IndexPat
     // more into the list. The members that draw keys are made here in the
     // order of their declaration, which is the order a braced build of the
     // layer draws them in.
+    // The build below names every member up to the content in turn: a
+    // member added to the layer must be placed there too.
+    static_assert(Data::Describe::memberCount<Data::PageLayer> == 10);
     const Hash::Key key = Hash::MakeKey();
     Data::LayerBuilding building{};
     Data::LayerClipping clipping{};

@@ -320,12 +320,37 @@ protected:
     // document of the controller that sent it.
     std::vector<std::string> signals;
     const Controller* sender = nullptr;
+    // Settings of their own, so that both sides pick the same colours.
+    std::shared_ptr<Settings::SettingsController> twinSettings = std::make_shared<Settings::SettingsController>();
     boost::signals2::scoped_connection connection;
+    boost::signals2::scoped_connection materialConnection;
+    boost::signals2::scoped_connection materialLayerConnection;
 
     void SetUp() override {
         CreationFixture::SetUp();
         wire(twin);
-        twin.settingsController = settings;
+        twin.settingsController = twinSettings;
+        materialConnection = bus->materialChanged.connect(
+            [this](Hash::Key key, std::uint64_t index, Message::ChangeAction action) {
+                const auto& materials = sender->document.materialList;
+                std::string line = "material " + std::to_string(static_cast<int>(action)) + " " + std::to_string(index);
+                if (index < materials.size()) {
+                    line += " '" + materials[index]->name + "' own key " + std::to_string(materials[index]->key == key) +
+                            " layers " + std::to_string(materials[index]->layerList.size());
+                }
+                signals.push_back(std::move(line));
+            });
+        materialLayerConnection = bus->materialLayerChanged.connect(
+            [this](Hash::Key key, const IndexPath& path, Message::ChangeAction action) {
+                std::string line = "material layer " + std::to_string(static_cast<int>(action));
+                for (const std::size_t i : path) {
+                    line += " " + std::to_string(i);
+                }
+                if (const Data::MaterialLayer* layer = sender->document.materialLayerAt(path)) {
+                    line += " '" + layer->name + "' own key " + std::to_string(layer->key == key);
+                }
+                signals.push_back(std::move(line));
+            });
         twin.setDocument(Data::Document(controller.document));
         twin.showPages(paths({{0}}));
         connection = bus->pageLayerChanged.connect(
@@ -426,6 +451,61 @@ TEST_F(SlotBuiltFixture, ALayerBuiltInItsSlotIsTheLayerInsertedThePlainWay) {
         EXPECT_EQ(controller.pageTree.changes.size(), twin.pageTree.changes.size());
         EXPECT_EQ(controller.dependencyIndex.pageLayers.size(), twin.dependencyIndex.pageLayers.size());
         EXPECT_EQ(controller.keyIndex.pagePathOf(controller.document, made.key), c.path);
+    }
+}
+
+
+// A shape wrapped in a new vector group with a new material, made in slots,
+// against the same four insertions made the plain way, one after another.
+TEST_F(SlotBuiltFixture, AShapeInANewGroupAndMaterialIsTheFourPlainInsertions) {
+    const std::vector<IndexPath> places = {{0, 0}, {0, 2}, {0, 1, 1}, {0, 0}};
+    for (const IndexPath& place : places) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<std::size_t>(place.begin(), place.end())));
+        Data::LayerTransform transform;
+        transform.translate.y = Data::makeExpression(-3.0);
+        transform.scale.x = Data::makeExpression(12.0);
+        const Data::LayerCompositing compositing = Document::Detail::defaultLayerCompositing();
+        const Data::PageRectangleShape shape{.topLeftRadius = Data::makeExpression(2.0)};
+
+        sender = &twin;
+        const std::size_t m = twin.document.materialList.size();
+        twin.insertMaterialAt({m}, Data::Material{.name = twinSettings->create.createNames.at(Settings::CreateName::Material),
+                                                  .shared = false});
+        twin.insertMaterialLayerAt(
+            {m, 0}, Data::MaterialLayer{.name = twinSettings->create.createNames.at(Settings::CreateName::Color),
+                                        .compositing = Document::Detail::defaultLayerCompositing(),
+                                        .content = Data::MaterialColorGenerator{
+                                            .color = twinSettings->create.pickMaterialColor(),
+                                            .noiseType = TarvoCore::Enum::MaterialNoise::None,
+                                            .noiseSeed = Data::makeExpression(0.0),
+                                            .noiseAmplitude = Data::makeExpression(0.0),
+                                            .monochromeNoise = false}});
+        twin.insertPageLayerAt(place, Data::PageLayer{.name = "made",
+                                                      .transform = Data::LayerTransform{},
+                                                      .compositing = Document::Detail::defaultLayerCompositing(),
+                                                      .content = Data::PageVectorGroup{
+                                                          .materialKey = twin.document.materialList[m]->key}});
+        IndexPath inner = place;
+        inner.push_back(0);
+        twin.insertPageLayerAt(inner, Data::PageLayer{.name = "made",
+                                                      .transform = transform,
+                                                      .compositing = compositing,
+                                                      .content = shape});
+        const std::vector<std::string> plain = std::exchange(signals, {});
+        sender = &controller;
+        ASSERT_EQ(controller.createVectorGroupShapePageLayerAt(place, "made", transform, compositing, shape), inner);
+        EXPECT_EQ(signals, plain);
+        EXPECT_EQ(plain.size(), 4u);
+        signals.clear();
+
+        EXPECT_EQ(writtenWithKeyOrder(controller), writtenWithKeyOrder(twin));
+        EXPECT_EQ(nodesWithoutKeys(controller), nodesWithoutKeys(twin));
+        EXPECT_EQ(controller.pageTree.changeCount, twin.pageTree.changeCount);
+        EXPECT_EQ(controller.materialTree.changeCount, twin.materialTree.changeCount);
+        EXPECT_EQ(controller.pageTree.changes.size(), twin.pageTree.changes.size());
+        EXPECT_EQ(controller.dependencyIndex.pageLayers.size(), twin.dependencyIndex.pageLayers.size());
+        EXPECT_EQ(controller.dependencyIndex.pageLayersByMaterial.size(),
+                  twin.dependencyIndex.pageLayersByMaterial.size());
     }
 }
 
