@@ -7,6 +7,7 @@
 #include "TarvoCore/graphics/document/controller/AttachmentAllocator.hpp"
 #include "TarvoCore/graphics/document/controller/ConstantOverrides.hpp"
 #include "TarvoCore/graphics/document/controller/InstancePool.hpp"
+#include "TarvoCore/graphics/document/controller/PageLayerInsertion.hpp"
 #include "TarvoCore/graphics/document/nodes/NodeGeometryRevision.hpp"
 
 #include <algorithm>
@@ -978,6 +979,15 @@ void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data:
     if (path.size() < 2 || !Data::isInsertablePageLayerPath(document, path)) {
         return;
     }
+    Detail::insertPageLayerInto(*this, path, Foundation::Memory::ClonePtr<Data::PageLayer>::make(std::move(layer)));
+}
+
+template <typename Backend>
+void Detail::insertPageLayerInto(DocumentController<Backend>& controller, const Locator::IndexPath& path,
+                                 Foundation::Memory::ClonePtr<Data::PageLayer>&& layer) {
+    using Node = Nodes::Node<Backend>;
+    auto& document = controller.document;
+    auto& pageTree = controller.pageTree;
     // The owner of the list, found once by a walk on the path itself: its
     // key is the new layer's parent key in the dependency index.
     Data::Page& page = *document.pageList[path[0]];
@@ -988,16 +998,15 @@ void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data:
     const Hash::Key parentKey = owner == nullptr ? page.key : owner->key;
     auto& siblings = owner == nullptr ? page.layerList : owner->layerList;
     const std::size_t index = path.back();
-    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index),
-                    Foundation::Memory::ClonePtr<Data::PageLayer>::make(std::move(layer)));
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
     Data::PageLayer& inserted = *siblings[index];
 
-    const bool shown = isOnShownPage(path);
+    const bool shown = controller.isOnShownPage(path);
     ++pageTree.changeCount;
     // The nodes down to the parent, walked once: with the new node at the
     // end they are the sequence of the record and the reshape, as nothing
     // in between changes a list above it.
-    typename Tree::Sequence sequence;
+    typename Nodes::NodeTree<Backend>::Sequence sequence;
     sequence.reserve(path.size());
     for (auto* level = &pageTree.roots; sequence.size() + 1 < path.size(); level = &sequence.back()->children) {
         if (path[sequence.size()] >= level->size()) {
@@ -1007,8 +1016,8 @@ void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data:
         sequence.push_back(&(*level)[path[sequence.size()]]);
     }
     Node* parent = sequence.empty() ? nullptr : sequence.back();
-    const auto renderContext = context.tryLock();
-    const auto solvers = solverController.tryLock();
+    const auto renderContext = controller.context.tryLock();
+    const auto solvers = controller.solverController.tryLock();
     if (parent != nullptr && index <= parent->children.size() && renderContext && solvers) {
         // Built in its slot, so that the node its attachment is made for
         // is the one that stays.
@@ -1019,10 +1028,10 @@ void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data:
         pageTree.recordChange(sequence);
         reshapeAlongSequenceToNewNode<Backend>(pageTree, sequence);
     }
-    dependencyIndex.addPageLayer(inserted, parentKey);
-    insertDeferredPageLayerPaths(path);
-    keyIndex.notePagePathAt(document, path);
-    messageController.lock()->pageLayerChanged(inserted.key, path, Message::ChangeAction::Inserted);
+    controller.dependencyIndex.addPageLayer(inserted, parentKey);
+    controller.insertDeferredPageLayerPaths(path);
+    controller.keyIndex.notePagePathAt(document, path);
+    controller.messageController.lock()->pageLayerChanged(inserted.key, path, Message::ChangeAction::Inserted);
 }
 
 template <typename Backend>
@@ -1035,5 +1044,8 @@ void DocumentController<Backend>::reportBadEdit(const std::string& reason) const
 template Locator::IndexPathList undo<Foundation::GPU::DefaultBackend>(
     const Nodes::NodeUndoList<Foundation::GPU::DefaultBackend>&, Nodes::NodeTree<Foundation::GPU::DefaultBackend>&);
 template class DocumentController<Foundation::GPU::DefaultBackend>;
+template void Detail::insertPageLayerInto<Foundation::GPU::DefaultBackend>(
+    DocumentController<Foundation::GPU::DefaultBackend>&, const Locator::IndexPath&,
+    Foundation::Memory::ClonePtr<Data::PageLayer>&&);
 
 } // namespace TarvoCore::Graphics::Document

@@ -8,6 +8,7 @@
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
 #include "TarvoCore/data/DocumentInsertable.hpp"
+#include "TarvoCore/graphics/document/controller/PageLayerInsertion.hpp"
 
 #include <string>
 #include <utility>
@@ -54,12 +55,22 @@ Locator::IndexPath DocumentController<Backend>::createPageLayerAt(const IndexPat
     if (path.size() < 2 || !Data::isInsertablePageLayerPath(document, path)) {
         return {};
     }
-    // Made from its parts, so that no default member is made only to be
-    // replaced.
-    insertPageLayerAt(path, Data::PageLayer{.name = std::string(name),
-                                            .transform = std::move(transform),
-                                            .compositing = std::move(compositing),
-                                            .content = std::move(content)});
+    // Made from its parts straight into its slot, so that no default
+    // member is made only to be replaced and the layer is not moved once
+    // more into the list. The members that draw keys are made here in the
+    // order of their declaration, which is the order a braced build of the
+    // layer draws them in.
+    // The build below names every member up to the content in turn: a
+    // member added to the layer must be placed there too.
+    static_assert(Data::Describe::memberCount<Data::PageLayer> == 10);
+    const Hash::Key key = Hash::MakeKey();
+    Data::LayerBuilding building{};
+    Data::LayerClipping clipping{};
+    Detail::insertPageLayerInto(*this, path,
+                                Foundation::Memory::ClonePtr<Data::PageLayer>::make(
+                                    key, std::string(name), false, false, false, std::move(transform),
+                                    std::move(compositing), std::move(building), std::move(clipping),
+                                    std::move(content)));
     return path;
 }
 

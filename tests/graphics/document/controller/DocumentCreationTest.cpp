@@ -4,11 +4,16 @@
 
 #include "ControllerTestSupport.hpp"
 
+#include "TarvoCore/file/Serialiser.hpp"
+#include "TarvoCore/graphics/document/controller/TreeDump.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -300,6 +305,208 @@ TEST(MakeLayerKeysUnique, ChangesOnlyTheLayersKeys) {
     EXPECT_EQ(layer.transform.key, before.transform.key);
     EXPECT_EQ(layer.layerList.key, before.layerList.key);
     EXPECT_EQ(layer.layerList[0]->compositing.key, before.layerList[0]->compositing.key);
+}
+
+
+// ---- Built in its slot ------------------------------------------------------------
+
+// A layer made from its parts is built straight into its slot; it must come
+// out as the same layer inserted the plain way: the same document, nodes,
+// records and signal, and the same document seen from inside the signal.
+class SlotBuiltFixture : public CreationFixture {
+protected:
+    Controller twin;
+    // Per signal: the action, the path and what a handler reads of the
+    // document of the controller that sent it.
+    std::vector<std::string> signals;
+    const Controller* sender = nullptr;
+    // Settings of their own, so that both sides pick the same colours.
+    std::shared_ptr<Settings::SettingsController> twinSettings = std::make_shared<Settings::SettingsController>();
+    boost::signals2::scoped_connection connection;
+    boost::signals2::scoped_connection materialConnection;
+    boost::signals2::scoped_connection materialLayerConnection;
+
+    void SetUp() override {
+        CreationFixture::SetUp();
+        wire(twin);
+        twin.settingsController = twinSettings;
+        materialConnection = bus->materialChanged.connect(
+            [this](Hash::Key key, std::uint64_t index, Message::ChangeAction action) {
+                const auto& materials = sender->document.materialList;
+                std::string line = "material " + std::to_string(static_cast<int>(action)) + " " + std::to_string(index);
+                if (index < materials.size()) {
+                    line += " '" + materials[index]->name + "' own key " + std::to_string(materials[index]->key == key) +
+                            " layers " + std::to_string(materials[index]->layerList.size());
+                }
+                signals.push_back(std::move(line));
+            });
+        materialLayerConnection = bus->materialLayerChanged.connect(
+            [this](Hash::Key key, const IndexPath& path, Message::ChangeAction action) {
+                std::string line = "material layer " + std::to_string(static_cast<int>(action));
+                for (const std::size_t i : path) {
+                    line += " " + std::to_string(i);
+                }
+                if (const Data::MaterialLayer* layer = sender->document.materialLayerAt(path)) {
+                    line += " '" + layer->name + "' own key " + std::to_string(layer->key == key);
+                }
+                signals.push_back(std::move(line));
+            });
+        twin.setDocument(Data::Document(controller.document));
+        twin.showPages(paths({{0}}));
+        connection = bus->pageLayerChanged.connect(
+            [this](Hash::Key key, const IndexPath& path, Message::ChangeAction action) {
+                std::string line = std::to_string(static_cast<int>(action));
+                for (const std::size_t i : path) {
+                    line += " " + std::to_string(i);
+                }
+                const Data::PageLayer* layer = sender->document.pageLayerAt(path);
+                if (layer != nullptr) {
+                    line += " '" + layer->name + "' kind " + std::to_string(layer->content.index()) + " own key " +
+                            std::to_string(layer->key == key) + " flags " + std::to_string(layer->hidden) +
+                            std::to_string(layer->locked) + std::to_string(layer->expanded) + " children " +
+                            std::to_string(layer->layerList.size());
+                }
+                line += " keys " + std::to_string(sender->keyIndex.pagePathOf(sender->document, key) == path);
+                signals.push_back(std::move(line));
+            });
+    }
+
+    // The written document with every key replaced by the order of its
+    // first appearance: the two sides draw keys of their own, but the same
+    // keys must stand in the same places.
+    [[nodiscard]] static std::string writtenWithKeyOrder(const Controller& c) {
+        const auto bytes = TarvoCore::Action::File::Tarvo::Serialiser::SaveData(std::cref(c.document), {});
+        const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        // Keys are written as element identities and as references.
+        static const std::regex key("(id=\"|Key>)([0-9A-F]+)");
+        std::map<std::string, std::size_t> order;
+        std::string out;
+        auto from = text.cbegin();
+        for (std::sregex_iterator it(text.begin(), text.end(), key), end; it != end; ++it) {
+            out.append(from, (*it)[0].first);
+            const auto at = order.try_emplace((*it)[2].str(), order.size()).first;
+            out += (*it)[1].str() + "#" + std::to_string(at->second);
+            from = (*it)[0].second;
+        }
+        out.append(from, text.cend());
+        return out;
+    }
+
+    [[nodiscard]] static std::string nodesWithoutKeys(const Controller& c) {
+        static const std::regex keys("[Kk]ey:[0-9A-F]*");
+        return std::regex_replace(Document::Detail::nodeTreeDump(c.document, c.materialTree, c.pageTree), keys,
+                                  "key:");
+    }
+};
+
+TEST_F(SlotBuiltFixture, ALayerBuiltInItsSlotIsTheLayerInsertedThePlainWay) {
+    struct Case {
+        const char* name;
+        IndexPath path;
+        Data::PageLayerContentVariant content;
+    };
+    const std::vector<Case> cases = {
+        {"a vector group inside a group", {0, 0, 1},
+         Data::PageVectorGroup{.materialKey = controller.document.materialList[0]->key}},
+        {"a shape in a vector group", {0, 0, 0, 1}, Data::PageSuperellipseShape{}},
+        {"a rectangle between the page's layers", {0, 1}, Data::PageRectangleShape{}},
+        {"a star at the top of the page", {0, 0}, Data::PageStarShape{}},
+        {"a group at the end of the page", {0, 4}, Data::PageGroup{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Data::LayerTransform transform;
+        transform.translate.x = Data::makeExpression(7.0);
+        transform.scale.x = Data::makeExpression(30.0);
+        transform.scale.y = Data::makeExpression(20.0);
+        const Data::LayerCompositing compositing = Document::Detail::defaultLayerCompositing();
+
+        sender = &twin;
+        twin.insertPageLayerAt(c.path, Data::PageLayer{.name = c.name,
+                                                       .transform = transform,
+                                                       .compositing = compositing,
+                                                       .content = Data::PageLayerContentVariant(c.content)});
+        const std::vector<std::string> plain = std::exchange(signals, {});
+        sender = &controller;
+        ASSERT_EQ(controller.createPageLayerAt(c.path, c.name, transform, compositing,
+                                               Data::PageLayerContentVariant(c.content)),
+                  c.path);
+        EXPECT_EQ(signals, plain);
+        signals.clear();
+
+        const Data::PageLayer& made = *controller.document.pageLayerAt(c.path);
+        const Data::PageLayer& other = *twin.document.pageLayerAt(c.path);
+        EXPECT_EQ(made.transform.key, transform.key);
+        EXPECT_EQ(made.compositing.key, compositing.key);
+        // Fresh keys of their own, none shared with the plain side's layer.
+        for (const Hash::Key key : {made.key, made.building.key, made.clipping.key}) {
+            EXPECT_NE(key, Hash::Key{});
+            EXPECT_NE(key, other.key);
+            EXPECT_NE(key, other.building.key);
+            EXPECT_NE(key, other.clipping.key);
+        }
+        EXPECT_EQ(writtenWithKeyOrder(controller), writtenWithKeyOrder(twin));
+        EXPECT_EQ(nodesWithoutKeys(controller), nodesWithoutKeys(twin));
+        EXPECT_EQ(controller.pageTree.changeCount, twin.pageTree.changeCount);
+        EXPECT_EQ(controller.pageTree.changes.size(), twin.pageTree.changes.size());
+        EXPECT_EQ(controller.dependencyIndex.pageLayers.size(), twin.dependencyIndex.pageLayers.size());
+        EXPECT_EQ(controller.keyIndex.pagePathOf(controller.document, made.key), c.path);
+    }
+}
+
+
+// A shape wrapped in a new vector group with a new material, made in slots,
+// against the same four insertions made the plain way, one after another.
+TEST_F(SlotBuiltFixture, AShapeInANewGroupAndMaterialIsTheFourPlainInsertions) {
+    const std::vector<IndexPath> places = {{0, 0}, {0, 2}, {0, 1, 1}, {0, 0}};
+    for (const IndexPath& place : places) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<std::size_t>(place.begin(), place.end())));
+        Data::LayerTransform transform;
+        transform.translate.y = Data::makeExpression(-3.0);
+        transform.scale.x = Data::makeExpression(12.0);
+        const Data::LayerCompositing compositing = Document::Detail::defaultLayerCompositing();
+        const Data::PageRectangleShape shape{.topLeftRadius = Data::makeExpression(2.0)};
+
+        sender = &twin;
+        const std::size_t m = twin.document.materialList.size();
+        twin.insertMaterialAt({m}, Data::Material{.name = twinSettings->create.createNames.at(Settings::CreateName::Material),
+                                                  .shared = false});
+        twin.insertMaterialLayerAt(
+            {m, 0}, Data::MaterialLayer{.name = twinSettings->create.createNames.at(Settings::CreateName::Color),
+                                        .compositing = Document::Detail::defaultLayerCompositing(),
+                                        .content = Data::MaterialColorGenerator{
+                                            .color = twinSettings->create.pickMaterialColor(),
+                                            .noiseType = TarvoCore::Enum::MaterialNoise::None,
+                                            .noiseSeed = Data::makeExpression(0.0),
+                                            .noiseAmplitude = Data::makeExpression(0.0),
+                                            .monochromeNoise = false}});
+        twin.insertPageLayerAt(place, Data::PageLayer{.name = "made",
+                                                      .transform = Data::LayerTransform{},
+                                                      .compositing = Document::Detail::defaultLayerCompositing(),
+                                                      .content = Data::PageVectorGroup{
+                                                          .materialKey = twin.document.materialList[m]->key}});
+        IndexPath inner = place;
+        inner.push_back(0);
+        twin.insertPageLayerAt(inner, Data::PageLayer{.name = "made",
+                                                      .transform = transform,
+                                                      .compositing = compositing,
+                                                      .content = shape});
+        const std::vector<std::string> plain = std::exchange(signals, {});
+        sender = &controller;
+        ASSERT_EQ(controller.createVectorGroupShapePageLayerAt(place, "made", transform, compositing, shape), inner);
+        EXPECT_EQ(signals, plain);
+        EXPECT_EQ(plain.size(), 4u);
+        signals.clear();
+
+        EXPECT_EQ(writtenWithKeyOrder(controller), writtenWithKeyOrder(twin));
+        EXPECT_EQ(nodesWithoutKeys(controller), nodesWithoutKeys(twin));
+        EXPECT_EQ(controller.pageTree.changeCount, twin.pageTree.changeCount);
+        EXPECT_EQ(controller.materialTree.changeCount, twin.materialTree.changeCount);
+        EXPECT_EQ(controller.pageTree.changes.size(), twin.pageTree.changes.size());
+        EXPECT_EQ(controller.dependencyIndex.pageLayers.size(), twin.dependencyIndex.pageLayers.size());
+        EXPECT_EQ(controller.dependencyIndex.pageLayersByMaterial.size(),
+                  twin.dependencyIndex.pageLayersByMaterial.size());
+    }
 }
 
 } // namespace
