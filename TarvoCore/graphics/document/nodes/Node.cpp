@@ -362,6 +362,14 @@ makeNodeTexture(typename Backend::Device const& device, std::uint32_t target, Co
 // Makes both textures at the size, or clears them and sets textureFailed.
 template <typename Backend>
 void makeTexturesAt(Node<Backend>& node, Renderer::Context<Backend>& context, std::array<std::int32_t, 3> const& size) {
+    using Target = typename Node<Backend>::Target;
+    if (node.compositing.scalarTarget == Target::None && node.compositing.colorTarget == Target::None) {
+        // Most shapes and groups: both textures are the empty handle, made.
+        node.textureSize = size;
+        node.scalarTexture = typename Backend::Texture();
+        node.colorTexture = typename Backend::Texture();
+        return;
+    }
     // A node whose targets are None (most shapes) makes no texture, so its
     // name is not formatted at every change of size.
     std::optional<std::string> formatted;
@@ -419,7 +427,7 @@ void Node<Backend>::initialiseTextures(Context& context) {
     if (this->attachment && (this->attachment->error() || this->attachment->pending())) {
         return;
     }
-    std::array<std::int32_t, 3> const size = Detail::truncatedExtents(this->rasterMatrix);
+    std::array<std::int32_t, 3> const size = Detail::textureExtentsOf(this->rasterMatrix);
     bool const positive = std::ranges::all_of(size, [](std::int32_t extent) { return extent > 0; });
     // A size that is not positive in every extent (a NaN or degenerate box)
     // never counts as unchanged: it fails below instead. Textures left for

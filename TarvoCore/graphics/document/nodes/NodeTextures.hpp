@@ -16,8 +16,23 @@
 #pragma once
 
 #include "TarvoCore/graphics/document/nodes/Node.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeNumbers.hpp"
+
+#include <array>
+#include <cstdint>
 
 namespace TarvoCore::Graphics::Document::Nodes::Detail {
+
+// The texture size of a raster box: truncatedExtents, read straight off the
+// diagonal when the 3×3 part has exact zeros off it (as every raster box the
+// nodes make has), which is what the scale recovery answers for those.
+[[nodiscard]] inline std::array<std::int32_t, 3> textureExtentsOf(Math::double4x4 const& box) noexcept {
+    if (box(0, 1) == 0.0 && box(0, 2) == 0.0 && box(1, 0) == 0.0 && box(1, 2) == 0.0 && box(2, 0) == 0.0 &&
+        box(2, 1) == 0.0) {
+        return {saturatingInt32(box(0, 0)), saturatingInt32(box(1, 1)), saturatingInt32(box(2, 2))};
+    }
+    return truncatedExtents(box);
+}
 
 // Whether the node's textures are owed: a material-tree node built for no
 // shown page, whose recorded size is positive, not failed, and holding no

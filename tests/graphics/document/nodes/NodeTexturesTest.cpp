@@ -4,7 +4,8 @@
 // and built for a shown page (the textures made at each reshape that changes
 // the size). After every reshape the two agree on everything but the
 // textures; after every drawing they agree on the textures too, down to the
-// texture's size, format, label and bytes.
+// texture's size, format, label and bytes. The texture size read off a
+// raster box is checked against the scale recovery it stands in for.
 
 #include "TarvoCore/graphics/document/nodes/NodeTextures.hpp"
 
@@ -57,7 +58,7 @@ struct Step {
     return bytes;
 }
 
-class DeferredTexturesTest : public NodeFixture {
+class NodeTexturesTest : public NodeFixture {
 protected:
     TarvoCore::Tests::Renderer::TraceCapture capture;
     // Whether some compared texture held a painted byte: the comparisons
@@ -143,7 +144,7 @@ protected:
     }
 };
 
-TEST_F(DeferredTexturesTest, FirstDrawingsMakeTheTexturesAReshapeWouldHaveMade) {
+TEST_F(NodeTexturesTest, FirstDrawingsMakeTheTexturesAReshapeWouldHaveMade) {
     struct Case {
         const char* what;
         std::vector<Step> steps;
@@ -173,7 +174,7 @@ TEST_F(DeferredTexturesTest, FirstDrawingsMakeTheTexturesAReshapeWouldHaveMade) 
     EXPECT_TRUE(painted);
 }
 
-TEST_F(DeferredTexturesTest, TheTexturesOfShownNodesAreMadeAtOnce) {
+TEST_F(NodeTexturesTest, TheTexturesOfShownNodesAreMadeAtOnce) {
     // Nodes of shown pages are read without a drawing of their own: their
     // textures never wait, material kinds included.
     Data::MaterialLayer fill = colourLayer("Fill", 8.0, 4.0);
@@ -184,6 +185,53 @@ TEST_F(DeferredTexturesTest, TheTexturesOfShownNodesAreMadeAtOnce) {
     Node page = build(group, false);
     page.reshapeDrawable(*context, *solvers);
     EXPECT_FALSE(N::Detail::texturesDeferred(page));
+    // Targets None: the size is kept, with no texture and no failure.
+    EXPECT_EQ(page.textureSize, (std::array<std::int32_t, 3>{6, 6, 6}));
+    EXPECT_FALSE(page.colorTexture);
+    EXPECT_FALSE(page.scalarTexture);
+    EXPECT_FALSE(page.has(NodeFlag::textureFailed));
+}
+
+TEST(NodeTextureExtents, AreThoseOfTheScaleRecoveryBitForBit) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    auto const box = [](double w, double h, double d) {
+        Matrix m = Matrix::identity();
+        m(0, 0) = w;
+        m(1, 1) = h;
+        m(2, 2) = d;
+        m(3, 0) = 3.0;
+        m(3, 1) = -2.0;
+        return m;
+    };
+    auto const with = [](Matrix m, std::size_t row, std::size_t column, double value) {
+        m(row, column) = value;
+        return m;
+    };
+    struct Case {
+        const char* what;
+        Matrix m;
+    };
+    Case const cases[] = {
+        {"a box", box(8.0, 4.0, 1.0)},
+        {"fractions truncate", box(7.9, 0.5, 1.5)},
+        {"a negative and a negative zero extent", box(-3.0, -0.0, 1.0)},
+        {"not a number", box(nan, 4.0, 1.0)},
+        {"infinite and huge extents", box(inf, 1e300, 2147483648.0)},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(N::Detail::textureExtentsOf(c.m), N::Detail::truncatedExtents(c.m)) << c.what;
+    }
+    // Every term off the diagonal, alone: a shear, zeros of both signs, a
+    // tiny term, and terms that are not finite.
+    constexpr std::array<std::array<std::size_t, 2>, 6> off{{{0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}}};
+    for (auto const [row, column] : off) {
+        for (double const value : {2.0, 0.0, -0.0, 1e-300, nan, inf}) {
+            Matrix const m = with(box(6.0, 5.0, 2.0), row, column, value);
+            EXPECT_EQ(N::Detail::textureExtentsOf(m), N::Detail::truncatedExtents(m))
+                << row << ", " << column << ": " << value;
+        }
+    }
 }
 
 } // namespace
