@@ -427,7 +427,7 @@ void Node<Backend>::initialiseTextures(Context& context) {
     if (this->attachment && (this->attachment->error() || this->attachment->pending())) {
         return;
     }
-    std::array<std::int32_t, 3> const size = Detail::textureExtentsOf(this->rasterMatrix);
+    std::array<std::int32_t, 3> const size = Detail::rasterExtentsOf(this->rasterMatrix);
     bool const positive = std::ranges::all_of(size, [](std::int32_t extent) { return extent > 0; });
     // A size that is not positive in every extent (a NaN or degenerate box)
     // never counts as unchanged: it fails below instead. Textures left for

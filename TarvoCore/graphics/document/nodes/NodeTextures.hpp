@@ -23,10 +23,11 @@
 
 namespace TarvoCore::Graphics::Document::Nodes::Detail {
 
-// The texture size of a raster box: truncatedExtents, read straight off the
-// diagonal when the 3×3 part has exact zeros off it (as every raster box the
-// nodes make has), which is what the scale recovery answers for those.
-[[nodiscard]] inline std::array<std::int32_t, 3> textureExtentsOf(Math::double4x4 const& box) noexcept {
+// The integer extents of a raster box (its texture size): truncatedExtents,
+// read straight off the diagonal when the 3×3 part has exact zeros off it
+// (as every raster box the nodes make has), which is what the scale
+// recovery answers for those.
+[[nodiscard]] inline std::array<std::int32_t, 3> rasterExtentsOf(Math::double4x4 const& box) noexcept {
     if (box(0, 1) == 0.0 && box(0, 2) == 0.0 && box(1, 0) == 0.0 && box(1, 2) == 0.0 && box(2, 0) == 0.0 &&
         box(2, 1) == 0.0) {
         return {saturatingInt32(box(0, 0)), saturatingInt32(box(1, 1)), saturatingInt32(box(2, 2))};

@@ -192,7 +192,7 @@ TEST_F(NodeTexturesTest, TheTexturesOfShownNodesAreMadeAtOnce) {
     EXPECT_FALSE(page.has(NodeFlag::textureFailed));
 }
 
-TEST(NodeTextureExtents, AreThoseOfTheScaleRecoveryBitForBit) {
+TEST(NodeRasterExtents, AreThoseOfTheScaleRecoveryBitForBit) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double inf = std::numeric_limits<double>::infinity();
     auto const box = [](double w, double h, double d) {
@@ -220,7 +220,7 @@ TEST(NodeTextureExtents, AreThoseOfTheScaleRecoveryBitForBit) {
         {"infinite and huge extents", box(inf, 1e300, 2147483648.0)},
     };
     for (Case const& c : cases) {
-        EXPECT_EQ(N::Detail::textureExtentsOf(c.m), N::Detail::truncatedExtents(c.m)) << c.what;
+        EXPECT_EQ(N::Detail::rasterExtentsOf(c.m), N::Detail::truncatedExtents(c.m)) << c.what;
     }
     // Every term off the diagonal, alone: a shear, zeros of both signs, a
     // tiny term, and terms that are not finite.
@@ -228,7 +228,7 @@ TEST(NodeTextureExtents, AreThoseOfTheScaleRecoveryBitForBit) {
     for (auto const [row, column] : off) {
         for (double const value : {2.0, 0.0, -0.0, 1e-300, nan, inf}) {
             Matrix const m = with(box(6.0, 5.0, 2.0), row, column, value);
-            EXPECT_EQ(N::Detail::textureExtentsOf(m), N::Detail::truncatedExtents(m))
+            EXPECT_EQ(N::Detail::rasterExtentsOf(m), N::Detail::truncatedExtents(m))
                 << row << ", " << column << ": " << value;
         }
     }
