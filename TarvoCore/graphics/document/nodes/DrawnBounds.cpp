@@ -1,6 +1,7 @@
 #include "TarvoCore/graphics/document/nodes/DrawnBounds.hpp"
 
 #include "TarvoCore/data/LayerCompositing.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeTextures.hpp"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ namespace TarvoCore::Graphics::Document::Nodes::Detail {
 template <typename Backend>
 DrawnBounds drawnBoundsOf(Node<Backend> const& node) {
     DrawnBounds result;
-    auto const extents = truncatedExtents(node.rasterMatrix);
+    auto const extents = rasterExtentsOf(node.rasterMatrix);
     auto const origin = truncatedOrigin(node.rasterMatrix);
     if (extents[0] > 0 && extents[1] > 0) {
         result.bounds = {origin[0], origin[1], saturatingAdd(origin[0], extents[0]),

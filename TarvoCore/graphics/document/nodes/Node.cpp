@@ -5,6 +5,7 @@
 #include "TarvoCore/graphics/document/nodes/BufferTexture.hpp"
 #include "TarvoCore/graphics/document/nodes/LayerTransformValues.hpp"
 #include "TarvoCore/graphics/document/nodes/NodeGeometryRevision.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeTextures.hpp"
 #include "TarvoCore/math/Transform.hpp"
 
 #include <algorithm>
@@ -358,6 +359,63 @@ makeNodeTexture(typename Backend::Device const& device, std::uint32_t target, Co
     return texture;
 }
 
+// Makes both textures at the size, or clears them and sets textureFailed.
+template <typename Backend>
+void makeTexturesAt(Node<Backend>& node, Renderer::Context<Backend>& context, std::array<std::int32_t, 3> const& size) {
+    using Target = typename Node<Backend>::Target;
+    if (node.compositing.scalarTarget == Target::None && node.compositing.colorTarget == Target::None) {
+        // Most shapes and groups: both textures are the empty handle, made.
+        node.textureSize = size;
+        node.scalarTexture = typename Backend::Texture();
+        node.colorTexture = typename Backend::Texture();
+        return;
+    }
+    // A node whose targets are None (most shapes) makes no texture, so its
+    // name is not formatted at every change of size.
+    std::optional<std::string> formatted;
+    auto const label = [&node, &formatted]() -> std::string const& {
+        if (!formatted) {
+            formatted = node.name();
+        }
+        return *formatted;
+    };
+    std::optional<typename Backend::Texture> color;
+    std::optional<typename Backend::Texture> scalar =
+        makeNodeTexture<Backend>(context.device, static_cast<std::uint32_t>(node.compositing.scalarTarget),
+                                 context.pixelFormats.format(Renderer::PixelFormatSlot::ResolvedCoverage), size, label);
+    if (scalar) {
+        color = makeNodeTexture<Backend>(context.device, static_cast<std::uint32_t>(node.compositing.colorTarget),
+                                         context.pixelFormats.format(Renderer::PixelFormatSlot::ColorLayer), size,
+                                         label);
+    }
+    if (scalar && color) {
+        node.textureSize = size;
+        node.scalarTexture = std::move(*scalar);
+        node.colorTexture = std::move(*color);
+        return;
+    }
+    node.set(NodeFlag::textureFailed);
+    node.textureSize = {0, 0, 0};
+    node.scalarTexture = typename Backend::Texture();
+    node.colorTexture = typename Backend::Texture();
+}
+
+// Whether a target's texture at the size passes every check made before the
+// device is asked for memory: None always; the kinds the device makes
+// directly when within its limits. Buffer textures, and unknown targets,
+// are never left for later.
+template <typename Backend>
+[[nodiscard]] bool passesChecks(typename Backend::Device const& device, std::uint32_t target,
+                                std::array<std::int32_t, 3> const& size) {
+    if (target == 0) {
+        return true;
+    }
+    if (target == 2 || target > 4) {
+        return false;
+    }
+    return withinLimits<Backend>(device, target, size);
+}
+
 } // namespace
 
 template <typename Backend>
@@ -369,47 +427,42 @@ void Node<Backend>::initialiseTextures(Context& context) {
     if (this->attachment && (this->attachment->error() || this->attachment->pending())) {
         return;
     }
-    std::array<std::int32_t, 3> const size = Detail::truncatedExtents(this->rasterMatrix);
+    std::array<std::int32_t, 3> const size = Detail::rasterExtentsOf(this->rasterMatrix);
     bool const positive = std::ranges::all_of(size, [](std::int32_t extent) { return extent > 0; });
     // A size that is not positive in every extent (a NaN or degenerate box)
-    // never counts as unchanged: it fails below instead.
+    // never counts as unchanged: it fails below instead. Textures left for
+    // the first drawing count as made at their recorded size.
     if (positive && size == this->textureSize) {
         return;
     }
-    std::optional<typename Backend::Texture> scalar;
-    std::optional<typename Backend::Texture> color;
-    if (positive) {
-        // A node whose targets are None (most shapes) makes no texture, so
-        // its name is not formatted at every change of size.
-        std::optional<std::string> formatted;
-        auto const label = [this, &formatted]() -> std::string const& {
-            if (!formatted) {
-                formatted = name();
-            }
-            return *formatted;
-        };
-        scalar = makeNodeTexture<Backend>(context.device,
-                                          static_cast<std::uint32_t>(this->compositing.scalarTarget),
-                                          context.pixelFormats.format(Renderer::PixelFormatSlot::ResolvedCoverage),
-                                          size, label);
-        if (scalar) {
-            color = makeNodeTexture<Backend>(context.device,
-                                             static_cast<std::uint32_t>(this->compositing.colorTarget),
-                                             context.pixelFormats.format(Renderer::PixelFormatSlot::ColorLayer), size,
-                                             label);
-        }
-    }
-    if (scalar && color) {
-        this->textureSize = size;
-        this->scalarTexture = std::move(*scalar);
-        this->colorTexture = std::move(*color);
-    } else {
+    this->set(NodeFlag::changed);
+    if (!positive) {
         this->set(NodeFlag::textureFailed);
         this->textureSize = {0, 0, 0};
         this->scalarTexture = typename Backend::Texture();
         this->colorTexture = typename Backend::Texture();
+        return;
     }
-    this->set(NodeFlag::changed);
+    // A material preview of no shown page is read only once drawn: its
+    // textures wait for that drawing (see NodeTextures.hpp).
+    if (kind() <= materialKind && !this->has(NodeFlag::shown) &&
+        passesChecks<Backend>(context.device, static_cast<std::uint32_t>(this->compositing.scalarTarget), size) &&
+        passesChecks<Backend>(context.device, static_cast<std::uint32_t>(this->compositing.colorTarget), size)) {
+        this->textureSize = size;
+        this->scalarTexture = typename Backend::Texture();
+        this->colorTexture = typename Backend::Texture();
+        return;
+    }
+    makeTexturesAt(*this, context, size);
+}
+
+template <typename Backend>
+void Detail::makeDeferredTextures(Node<Backend>& node, Renderer::Context<Backend>& context) {
+    if (!texturesDeferred(node)) {
+        return;
+    }
+    std::array<std::int32_t, 3> const size = node.textureSize;
+    makeTexturesAt(node, context, size);
 }
 
 // ---- Rebinding and reshaping ----------------------------------------------
@@ -567,5 +620,7 @@ Math::int2 Node<Backend>::reachAt(double scale) const {
 }
 
 template class Node<Foundation::GPU::DefaultBackend>;
+template void Detail::makeDeferredTextures(Node<Foundation::GPU::DefaultBackend>&,
+                                           Renderer::Context<Foundation::GPU::DefaultBackend>&);
 
 } // namespace TarvoCore::Graphics::Document::Nodes

@@ -9,6 +9,7 @@
 #include "TarvoCore/graphics/document/nodes/AttachmentTarvoInclude.hpp"
 #include "TarvoCore/graphics/document/nodes/ImageIncludeDrawing.hpp"
 #include "TarvoCore/graphics/document/nodes/InfoLabel.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeTextures.hpp"
 #include "TarvoCore/graphics/document/nodes/PathDrawing.hpp"
 #include "TarvoCore/graphics/document/nodes/ShapeParameters.hpp"
 #include "TarvoCore/graphics/document/nodes/TextDrawing.hpp"
@@ -259,8 +260,8 @@ void Node<Backend>::encodeRasterDraws(Context& context, Controller& controller,
 
 template <typename Backend>
 void Node<Backend>::generateMipmaps(Context& context, Controller& controller, Pass& pass) {
-    static_cast<void>(context);
     static_cast<void>(controller);
+    Detail::makeDeferredTextures(*this, context);
     auto const add = [&pass](Target target, typename Backend::Texture const& texture) {
         if (target != Target::MipmappedTexture2D || !texture || texture.mipmapLevelCount() < 2) {
             return;
@@ -275,6 +276,9 @@ template <typename Backend>
 void Node<Backend>::draw(Context& context, Controller& controller, bool force,
                          Renderer::Dispatcher<Backend>& dispatcher, ImageTextureFunction const& imageTexture,
                          Renderer::MaterialPreviewLayout const& layout) {
+    // Before the walk's test: textures that cannot be made after all pass
+    // the node over, as a reshape that failed to make them would have.
+    Detail::makeDeferredTextures(*this, context);
     if (!force && (!this->has(NodeFlag::changed) || passedOver())) {
         return;
     }
@@ -345,6 +349,7 @@ template <typename Backend>
 void Node<Backend>::drawMaterial(Context& context, Controller& controller, Pass& pass,
                                  ImageTextureFunction const& imageTexture,
                                  Renderer::MaterialPreviewLayout const& layout) {
+    Detail::makeDeferredTextures(*this, context);
     if (!this->colorTexture) {
         return;
     }

@@ -3,17 +3,25 @@
 // twin controller that, after the same edit, reshapes the whole path once
 // more as a reshape from scratch would. Any state the insertion's own
 // reshape leaves out (textures of unshown nodes, content, the attachment's
-// reshape) shows up as a difference between the twins.
+// reshape) shows up as a difference between the twins. Material previews
+// make their textures at their first drawing: after each edit the material
+// nodes hold none yet, and once drawn they hold what nodes built for a shown
+// page (whose textures are made at once) draw, size and bytes alike.
 
 #include "ControllerTestSupport.hpp"
 
 #include "TarvoCore/graphics/document/controller/TreeDump.hpp"
 #include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeTextures.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -49,6 +57,7 @@ void expectSameNodes(const Node& a, const Node& b, const std::string& where) {
     EXPECT_EQ(a.flags, b.flags);
     EXPECT_EQ(static_cast<bool>(a.scalarTexture), static_cast<bool>(b.scalarTexture));
     EXPECT_EQ(static_cast<bool>(a.colorTexture), static_cast<bool>(b.colorTexture));
+    EXPECT_EQ(Nodes::Detail::texturesDeferred(a), Nodes::Detail::texturesDeferred(b));
     EXPECT_EQ(a.compositing.scalarTarget, b.compositing.scalarTarget);
     EXPECT_EQ(a.compositing.colorTarget, b.compositing.colorTarget);
     EXPECT_EQ(a.compositing.outputForm, b.compositing.outputForm);
@@ -69,6 +78,62 @@ void expectSameNodes(const Node& a, const Node& b, const std::string& where) {
     ASSERT_EQ(a.children.size(), b.children.size());
     for (std::size_t i = 0; i < a.children.size(); ++i) {
         expectSameNodes(a.children[i], b.children[i], where + " " + std::to_string(i));
+    }
+}
+
+// The bytes of level 0 of a texture (room for four floats a texel).
+[[nodiscard]] std::vector<std::byte> bytesOf(const Backend::Texture& texture) {
+    const auto size = texture.size();
+    std::vector<std::byte> bytes(static_cast<std::size_t>(size[0]) * static_cast<std::size_t>(size[1]) * 16);
+    EXPECT_TRUE(texture.getBytes(
+        bytes.data(), 0, 0,
+        {{0, 0, 0}, {static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]), 1}}, 0, 0));
+    return bytes;
+}
+
+// The size each material node (by key) was last drawn at.
+using DrawnSizes = std::map<std::uint64_t, std::array<std::int32_t, 3>>;
+
+// Until its first drawing at its current size a material node holds no
+// texture, only the size it will make them at; after one it holds them.
+void expectTexturesWaiting(const Node& node, const DrawnSizes& drawn, const std::string& where) {
+    SCOPED_TRACE(where);
+    // A material no edit has reshaped yet (one the document came with) has
+    // no size and makes no texture, drawn or not.
+    const bool sized = node.textureSize[0] > 0;
+    const auto found = drawn.find(node.key().value);
+    const bool waiting = sized && (found == drawn.end() || found->second != node.textureSize);
+    EXPECT_EQ(Nodes::Detail::texturesDeferred(node), waiting);
+    EXPECT_EQ(static_cast<bool>(node.colorTexture), sized && !waiting);
+    EXPECT_FALSE(node.scalarTexture);
+    for (const Node& child : node.children) {
+        expectTexturesWaiting(child, drawn, where + " child");
+    }
+}
+
+void noteDrawn(const Node& node, DrawnSizes& drawn) {
+    drawn[node.key().value] = node.textureSize;
+    for (const Node& child : node.children) {
+        noteDrawn(child, drawn);
+    }
+}
+
+// A drawn material node against one built for a shown page and drawn alike.
+void expectSameDrawing(const Node& drawn, const Node& eager, const std::string& where) {
+    SCOPED_TRACE(where);
+    if (drawn.textureSize[0] == 0) {
+        EXPECT_FALSE(drawn.colorTexture);
+        return;
+    }
+    EXPECT_EQ(drawn.textureSize, eager.textureSize);
+    ASSERT_TRUE(eager.colorTexture);
+    ASSERT_TRUE(drawn.colorTexture);
+    EXPECT_EQ(drawn.colorTexture.size(), eager.colorTexture.size());
+    EXPECT_EQ(drawn.colorTexture.label(), eager.colorTexture.label());
+    EXPECT_EQ(bytesOf(drawn.colorTexture), bytesOf(eager.colorTexture));
+    ASSERT_EQ(drawn.children.size(), eager.children.size());
+    for (std::size_t i = 0; i < drawn.children.size(); ++i) {
+        expectSameDrawing(drawn.children[i], eager.children[i], where + " child " + std::to_string(i));
     }
 }
 
@@ -101,6 +166,7 @@ class InsertionReshapeTest : public Wired {
 protected:
     Controller twin;
     std::shared_ptr<Settings::SettingsController> settings = std::make_shared<Settings::SettingsController>();
+    DrawnSizes drawnSizes;
 
     void SetUp() override {
         wire(twin);
@@ -141,6 +207,46 @@ protected:
                             "material " + std::to_string(i));
         }
         EXPECT_EQ(dumpWithoutKeys(controller), dumpWithoutKeys(twin));
+        checkMaterialDrawings();
+    }
+
+    // Every material's preview drawn on both twins, the controller's against
+    // nodes of the same materials built for a shown page.
+    void checkMaterialDrawings() {
+        Controller::Tree& tree = controller.materialTree;
+        Locator::IndexPathList all;
+        for (std::size_t i = 0; i < tree.roots.size(); ++i) {
+            expectTexturesWaiting(tree.roots[i], drawnSizes, "material " + std::to_string(i));
+            all.push_back(IndexPath{i});
+        }
+        std::vector<Node> eager;
+        eager.reserve(tree.roots.size());
+        for (auto& material : controller.document.materialList) {
+            eager.emplace_back(*context, *solvers, tree.attachmentAllocator, *material, true,
+                               TarvoCore::Foundation::Math::double4x4::identity());
+        }
+        const auto queue = context->device.makeCommandQueue({"Previews", 4});
+        Renderer::Dispatcher<Backend> dispatcher(queue.makeCommandBuffer());
+        for (Controller* c : {&controller, &twin}) {
+            c->materialTree.draw(all, true, dispatcher, {}, {});
+        }
+        const std::function<void(Node&)> drawEager = [&](Node& node) {
+            for (Node& child : node.children) {
+                drawEager(child);
+            }
+            node.draw(*context, *solvers, true, dispatcher, {}, {});
+        };
+        for (Node& node : eager) {
+            drawEager(node);
+        }
+        const auto buffer = dispatcher.commandBuffer;
+        dispatcher.commit();
+        buffer.waitUntilCompleted();
+        ASSERT_EQ(eager.size(), tree.roots.size());
+        for (std::size_t i = 0; i < eager.size(); ++i) {
+            expectSameDrawing(tree.roots[i], eager[i], "drawn material " + std::to_string(i));
+            noteDrawn(tree.roots[i], drawnSizes);
+        }
     }
 };
 
