@@ -762,7 +762,8 @@ TEST(Arrangement, ShortcutsGiveTheOffsetsTheFullWorkGives) {
     // Two overlapping wavy outlines shrunk with round joins: their raw band
     // crosses itself thousands of times, collapses and splits over several
     // passes, and meets vertices at equal parameters on one edge, where the
-    // order the vertices are found in shows in the result.
+    // order the vertices are found in shows in the result. And one wavy
+    // outline grown with the angular joins, whose offset takes two fills.
     namespace Offset = TarvoCore::Foundation::Offset;
     struct Ring {
         std::size_t count;
@@ -782,6 +783,12 @@ TEST(Arrangement, ShortcutsGiveTheOffsetsTheFullWorkGives) {
           {1416, 6.0, 0.25408973801693147, 20.0, 1.0725545357798709, {8.0, 3.0}}},
          -1.5916922102281286,
          Offset::Join::Round},
+        // A wavy 8000-gon grown with miters and bevels: at every trough the
+        // band's pieces meet within a few tolerances, so that the band
+        // alone fills with small holes inside the region and the band with
+        // the region's outline answers, both through the arrangement.
+        {{{8000, 10.0, 1.5, 37.0, 0.0, {0.0, 0.0}}}, 0.5, Offset::Join::Miter},
+        {{{8000, 10.0, 1.5, 37.0, 0.0, {0.0, 0.0}}}, 0.5, Offset::Join::Bevel},
     };
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         SCOPED_TRACE(k);
