@@ -838,7 +838,7 @@ Edge Tracer::edgeOf(std::uint32_t halfEdge) const {
     return out;
 }
 
-bool Tracer::chains(Traced& out) const {
+bool Tracer::chains(Traced& out, std::vector<Contour>& spare) const {
     std::size_t const halfEdges = 2 * edges_.size();
     rayAngles_.assign(halfEdges, std::numeric_limits<double>::quiet_NaN());
     // The half-edges of all chains are listed one after the other first, so
@@ -875,11 +875,22 @@ bool Tracer::chains(Traced& out) const {
         }
         chainEnd.push_back(static_cast<std::uint32_t>(chained.size()));
     }
-    out.contours.reserve(out.contours.size() + chainEnd.size());
+    // The contours are written into the spare ones' lists first, then into
+    // new ones; spare contours left over go.
+    std::vector<Contour>& contours = out.contours;
+    std::size_t const first = contours.size();
+    if (first == 0) {
+        contours.swap(spare);
+    }
+    std::size_t const reused = std::min(contours.size() - first, chainEnd.size());
+    contours.resize(first + reused);
+    contours.reserve(first + chainEnd.size());
     std::uint32_t begin = 0;
-    for (std::uint32_t const end : chainEnd) {
-        Contour& contour = out.contours.emplace_back();
+    for (std::size_t k = 0; k < chainEnd.size(); ++k) {
+        std::uint32_t const end = chainEnd[k];
+        Contour& contour = k < reused ? contours[first + k] : contours.emplace_back();
         contour.closed = true;
+        contour.edges.clear();
         contour.edges.reserve(end - begin);
         for (std::uint32_t i = begin; i < end; ++i) {
             contour.edges.push_back(edgeOf(chained[i]));

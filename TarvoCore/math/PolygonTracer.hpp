@@ -219,7 +219,9 @@ public:
            std::span<Mode const> modes, double tolerance)
         : contours_(contours), fillRules_(fillRules), modes_(modes), tol_(tolerance) {}
 
-    [[nodiscard]] std::optional<Traced> run();
+    // `spare` holds contours whose edge lists the traced contours reuse;
+    // it is taken only when the trace succeeds.
+    [[nodiscard]] std::optional<Traced> run(std::vector<Contour>& spare);
     // Starts again on other input, as a new tracer would, but keeping the
     // memory its lists held, so that a thread tracing one input after
     // another does not take fresh pages from the system for each.
@@ -379,7 +381,7 @@ private:
         }
         return true;
     }
-    [[nodiscard]] bool chains(Traced& out) const;
+    [[nodiscard]] bool chains(Traced& out, std::vector<Contour>& spare) const;
     [[nodiscard]] std::uint32_t successor(std::uint32_t halfEdge) const noexcept;
     // A half-edge leaving a node and its direction's angle; ordered as a
     // pair of the two. No initialisers: a node's rays fill only the first
