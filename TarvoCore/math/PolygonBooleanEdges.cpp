@@ -805,7 +805,16 @@ void Tracer::successorsAt(std::uint32_t v, std::vector<std::uint32_t>& next) con
             }
             order = inOrder(rays, degree, 4.0, clearDiamondGap) ? Order::diamond : Order::angles;
         }
-        next[in] = order == Order::diamond ? turnIn(rays, degree, in) : successor(in);
+        if (order == Order::diamond) {
+            next[in] = turnIn(rays, degree, in);
+            continue;
+        }
+        // The directions' angles, worked out once each, are kept from the
+        // first node that needs them on.
+        if (rayAngles_.empty()) {
+            rayAngles_.assign(2 * edges_.size(), std::numeric_limits<double>::quiet_NaN());
+        }
+        next[in] = successor(in);
     }
 }
 
@@ -840,7 +849,8 @@ Edge Tracer::edgeOf(std::uint32_t halfEdge) const {
 
 bool Tracer::chains(Traced& out, std::vector<Contour>& spare) const {
     std::size_t const halfEdges = 2 * edges_.size();
-    rayAngles_.assign(halfEdges, std::numeric_limits<double>::quiet_NaN());
+    // Filled where a node first needs the angles (see successorsAt).
+    rayAngles_.clear();
     // The half-edges of all chains are listed one after the other first, so
     // that the contours are counted before they are made and each is
     // allocated once.

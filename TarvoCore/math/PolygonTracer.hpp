@@ -546,7 +546,8 @@ private:
     std::vector<std::uint32_t> leaving_;
     std::vector<std::uint8_t> selected_; // per edge: bit 0 forward, bit 1 backward
     // Per half-edge, the direction it leaves its node in, once a chain
-    // turned there (NaN before).
+    // turned there (NaN before); empty until a node's diamond angles lie
+    // too close to order its rays.
     mutable std::vector<double> rayAngles_;
     // The intersection of the pair the sweep met last.
     CurveIntersection crossed_;
