@@ -847,6 +847,26 @@ Edge Tracer::edgeOf(std::uint32_t halfEdge) const {
     return out;
 }
 
+void Tracer::appendEdge(std::vector<Edge>& edges, std::uint32_t halfEdge) const {
+    GraphEdge const& e = edges_[halfEdge / 2];
+    Edge const& source = *sources_[e.line];
+    if (source.curve.degree != 1 || !(e.t0 <= e.t1)) {
+        edges.push_back(edgeOf(halfEdge));
+        return;
+    }
+    // edgeOf's line, made in its place in the list: the source's curve and
+    // origin, its range trimmed, its ends at the nodes.
+    Edge& out = edges.emplace_back(source);
+    out.range = rangeOfPiece(rangeOfPiece(source.range, 0.0, 1.0), e.t0, e.t1);
+    bool const reverse = (halfEdge & 1u) != 0;
+    std::array<std::uint32_t, 2> const ends{e.from, e.to};
+    out.curve.points[0] = nodes_[ends[reverse ? 1 : 0]];
+    out.curve.points[1] = nodes_[ends[reverse ? 0 : 1]];
+    if (reverse) {
+        out.range = Point{out.range[1], out.range[0]};
+    }
+}
+
 bool Tracer::chains(Traced& out, std::vector<Contour>& spare) const {
     std::size_t const halfEdges = 2 * edges_.size();
     // Filled where a node first needs the angles (see successorsAt).
@@ -903,7 +923,7 @@ bool Tracer::chains(Traced& out, std::vector<Contour>& spare) const {
         contour.edges.clear();
         contour.edges.reserve(end - begin);
         for (std::uint32_t i = begin; i < end; ++i) {
-            contour.edges.push_back(edgeOf(chained[i]));
+            appendEdge(contour.edges, chained[i]);
         }
         begin = end;
     }

@@ -401,6 +401,8 @@ private:
     [[nodiscard]] std::uint32_t turnIn(Rays const& rays, std::size_t degree, std::uint32_t halfEdge) const noexcept;
     void successorsAt(std::uint32_t v, std::vector<std::uint32_t>& next) const;
     [[nodiscard]] Edge edgeOf(std::uint32_t halfEdge) const;
+    // edgeOf(halfEdge) appended to `edges`.
+    void appendEdge(std::vector<Edge>& edges, std::uint32_t halfEdge) const;
     [[nodiscard]] bool beyond(Point const& p, std::uint32_t line, double tolerances) const noexcept {
         double const reach = tolerances * tol_;
         Line const& l = lines_[line];
