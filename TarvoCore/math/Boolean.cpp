@@ -199,6 +199,7 @@ Result foldOperands(std::span<Operand const* const> operands, std::vector<Mode> 
     std::vector<Contour> contours = std::move(traced->contours);
     contours = normalize(std::move(contours), p.tolerance, p.inputs);
     result.subpaths = restore(contours, p.inputs);
+    Detail::recycle(std::move(contours));
     copyStats(result, p, traced->stats);
     result.outputSegments = drawingLetters(result.subpaths);
     result.seconds = now() - start;

@@ -502,8 +502,10 @@ bool clearlyOffLine(double across, Point const& d, double tolerance) noexcept {
 }
 
 // Whether the line b, which follows the line a, continues it (see
-// mergeCollinear).
-bool continues(Edge const& a, Edge const& b, double tolerance, std::span<PathInput const> inputs) {
+// mergeCollinear). Inlined into mergeCollinear's loops, which ask it at
+// every joint: most joints leave at its first tests.
+[[gnu::always_inline]] inline bool continues(Edge const& a, Edge const& b, double tolerance,
+                                             std::span<PathInput const> inputs) {
     // The geometric tests first: most joints turn clearly, and every test
     // is pure.
     if (a.curve.degree != 1 || b.curve.degree != 1) {

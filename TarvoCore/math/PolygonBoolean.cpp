@@ -1283,7 +1283,7 @@ bool Tracer::windings() {
     return true;
 }
 
-std::optional<Traced> Tracer::run() {
+std::optional<Traced> Tracer::run(std::vector<Contour>& spare) {
     if (!collect() || !sweep() || !arcsUncrossed()) {
         return std::nullopt;
     }
@@ -1313,7 +1313,7 @@ std::optional<Traced> Tracer::run() {
         return std::nullopt;
     }
     Traced out;
-    if (!chains(out)) {
+    if (!chains(out, spare)) {
         return std::nullopt;
     }
     // The arrangement counts one crossing a node.
@@ -1333,6 +1333,32 @@ std::optional<Traced> Tracer::run() {
 
 } // namespace PolygonPath
 
+namespace {
+
+// Per thread, the contours handed back after the last operation, whose
+// edge lists the next trace fills (see recycle).
+thread_local std::vector<Contour> spareContours;
+
+} // namespace
+
+void recycle(std::vector<Contour>&& contours) noexcept {
+    // A thread keeps the lists of up to this many contours and edges.
+    constexpr std::size_t keptContours = std::size_t{1} << 14;
+    constexpr std::size_t keptEdges = std::size_t{1} << 16;
+    std::vector<Contour> taken = std::move(contours);
+    if (taken.size() > keptContours) {
+        return;
+    }
+    std::size_t edges = 0;
+    for (Contour const& c : taken) {
+        edges += c.edges.capacity();
+    }
+    if (edges > keptEdges) {
+        return;
+    }
+    spareContours = std::move(taken);
+}
+
 std::optional<Traced> tracePolygons(std::span<std::vector<Contour> const> contours, std::span<FillRule const> fillRules,
                                     std::span<Mode const> modes, double tolerance) {
     // Each thread keeps a tracer between calls, and with it the memory of
@@ -1347,7 +1373,7 @@ std::optional<Traced> tracePolygons(std::span<std::vector<Contour> const> contou
     } else {
         tracer = std::make_unique<PolygonPath::Tracer>(contours, fillRules, modes, tolerance);
     }
-    std::optional<Traced> out = tracer->run();
+    std::optional<Traced> out = tracer->run(spareContours);
     if (tracer->lineCount() <= kept && tracer->crossingCount() <= kept) {
         spare = std::move(tracer);
     }

@@ -83,4 +83,10 @@ struct Traced {
                                                   std::span<FillRule const> fillRules, std::span<Mode const> modes,
                                                   double tolerance);
 
+// Hands back contours whose edges have been read (traced, cleaned up and
+// restored): the next polygon trace on this thread writes its contours into
+// their lists instead of asking for new ones. Lists beyond what a thread
+// keeps are freed.
+void recycle(std::vector<Contour>&& contours) noexcept;
+
 } // namespace TarvoCore::Foundation::Path::Boolean::Detail

@@ -805,7 +805,16 @@ void Tracer::successorsAt(std::uint32_t v, std::vector<std::uint32_t>& next) con
             }
             order = inOrder(rays, degree, 4.0, clearDiamondGap) ? Order::diamond : Order::angles;
         }
-        next[in] = order == Order::diamond ? turnIn(rays, degree, in) : successor(in);
+        if (order == Order::diamond) {
+            next[in] = turnIn(rays, degree, in);
+            continue;
+        }
+        // The directions' angles, worked out once each, are kept from the
+        // first node that needs them on.
+        if (rayAngles_.empty()) {
+            rayAngles_.assign(2 * edges_.size(), std::numeric_limits<double>::quiet_NaN());
+        }
+        next[in] = successor(in);
     }
 }
 
@@ -838,9 +847,30 @@ Edge Tracer::edgeOf(std::uint32_t halfEdge) const {
     return out;
 }
 
-bool Tracer::chains(Traced& out) const {
+void Tracer::appendEdge(std::vector<Edge>& edges, std::uint32_t halfEdge) const {
+    GraphEdge const& e = edges_[halfEdge / 2];
+    Edge const& source = *sources_[e.line];
+    if (source.curve.degree != 1 || !(e.t0 <= e.t1)) {
+        edges.push_back(edgeOf(halfEdge));
+        return;
+    }
+    // edgeOf's line, made in its place in the list: the source's curve and
+    // origin, its range trimmed, its ends at the nodes.
+    Edge& out = edges.emplace_back(source);
+    out.range = rangeOfPiece(rangeOfPiece(source.range, 0.0, 1.0), e.t0, e.t1);
+    bool const reverse = (halfEdge & 1u) != 0;
+    std::array<std::uint32_t, 2> const ends{e.from, e.to};
+    out.curve.points[0] = nodes_[ends[reverse ? 1 : 0]];
+    out.curve.points[1] = nodes_[ends[reverse ? 0 : 1]];
+    if (reverse) {
+        out.range = Point{out.range[1], out.range[0]};
+    }
+}
+
+bool Tracer::chains(Traced& out, std::vector<Contour>& spare) const {
     std::size_t const halfEdges = 2 * edges_.size();
-    rayAngles_.assign(halfEdges, std::numeric_limits<double>::quiet_NaN());
+    // Filled where a node first needs the angles (see successorsAt).
+    rayAngles_.clear();
     // The half-edges of all chains are listed one after the other first, so
     // that the contours are counted before they are made and each is
     // allocated once.
@@ -875,14 +905,25 @@ bool Tracer::chains(Traced& out) const {
         }
         chainEnd.push_back(static_cast<std::uint32_t>(chained.size()));
     }
-    out.contours.reserve(out.contours.size() + chainEnd.size());
+    // The contours are written into the spare ones' lists first, then into
+    // new ones; spare contours left over go.
+    std::vector<Contour>& contours = out.contours;
+    std::size_t const first = contours.size();
+    if (first == 0) {
+        contours.swap(spare);
+    }
+    std::size_t const reused = std::min(contours.size() - first, chainEnd.size());
+    contours.resize(first + reused);
+    contours.reserve(first + chainEnd.size());
     std::uint32_t begin = 0;
-    for (std::uint32_t const end : chainEnd) {
-        Contour& contour = out.contours.emplace_back();
+    for (std::size_t k = 0; k < chainEnd.size(); ++k) {
+        std::uint32_t const end = chainEnd[k];
+        Contour& contour = k < reused ? contours[first + k] : contours.emplace_back();
         contour.closed = true;
+        contour.edges.clear();
         contour.edges.reserve(end - begin);
         for (std::uint32_t i = begin; i < end; ++i) {
-            contour.edges.push_back(edgeOf(chained[i]));
+            appendEdge(contour.edges, chained[i]);
         }
         begin = end;
     }

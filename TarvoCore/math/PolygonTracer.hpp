@@ -219,7 +219,9 @@ public:
            std::span<Mode const> modes, double tolerance)
         : contours_(contours), fillRules_(fillRules), modes_(modes), tol_(tolerance) {}
 
-    [[nodiscard]] std::optional<Traced> run();
+    // `spare` holds contours whose edge lists the traced contours reuse;
+    // it is taken only when the trace succeeds.
+    [[nodiscard]] std::optional<Traced> run(std::vector<Contour>& spare);
     // Starts again on other input, as a new tracer would, but keeping the
     // memory its lists held, so that a thread tracing one input after
     // another does not take fresh pages from the system for each.
@@ -379,7 +381,7 @@ private:
         }
         return true;
     }
-    [[nodiscard]] bool chains(Traced& out) const;
+    [[nodiscard]] bool chains(Traced& out, std::vector<Contour>& spare) const;
     [[nodiscard]] std::uint32_t successor(std::uint32_t halfEdge) const noexcept;
     // A half-edge leaving a node and its direction's angle; ordered as a
     // pair of the two. No initialisers: a node's rays fill only the first
@@ -399,6 +401,8 @@ private:
     [[nodiscard]] std::uint32_t turnIn(Rays const& rays, std::size_t degree, std::uint32_t halfEdge) const noexcept;
     void successorsAt(std::uint32_t v, std::vector<std::uint32_t>& next) const;
     [[nodiscard]] Edge edgeOf(std::uint32_t halfEdge) const;
+    // edgeOf(halfEdge) appended to `edges`.
+    void appendEdge(std::vector<Edge>& edges, std::uint32_t halfEdge) const;
     [[nodiscard]] bool beyond(Point const& p, std::uint32_t line, double tolerances) const noexcept {
         double const reach = tolerances * tol_;
         Line const& l = lines_[line];
@@ -544,7 +548,8 @@ private:
     std::vector<std::uint32_t> leaving_;
     std::vector<std::uint8_t> selected_; // per edge: bit 0 forward, bit 1 backward
     // Per half-edge, the direction it leaves its node in, once a chain
-    // turned there (NaN before).
+    // turned there (NaN before); empty until a node's diamond angles lie
+    // too close to order its rays.
     mutable std::vector<double> rayAngles_;
     // The intersection of the pair the sweep met last.
     CurveIntersection crossed_;

@@ -63,6 +63,34 @@ void glue(Edge& l, Edge const& e) noexcept {
     l.curve.end() = e.curve.end();
 }
 
+// A contour of lines only, written as the loop in restore writes it (every
+// letter after "M" is "L", every line's range its start and its end), each
+// list sized once and filled in place.
+void writeLines(Subpath& s, std::span<Edge const> list, bool closed, bool skipLast) {
+    std::size_t const drawn = list.size() - (skipLast ? 1 : 0);
+    std::size_t const commandCount = 1 + drawn + (closed ? 1 : 0);
+    s.points.resize(drawn + 1);
+    s.segments.resize(commandCount);
+    s.commands.assign(commandCount, 'L');
+    Point* const points = s.points.data();
+    PointRange* const segments = s.segments.data();
+    points[0] = list.front().curve.points[0];
+    segments[0] = PointRange{0, 1};
+    s.commands.front() = 'M';
+    for (std::size_t i = 0; i < drawn; ++i) {
+        points[i + 1] = list[i].curve.points[1];
+        segments[i + 1] = PointRange{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 2)};
+    }
+    if (closed) {
+        if (!skipLast) {
+            points[drawn] = points[0];
+        }
+        auto const end = static_cast<std::uint32_t>(drawn + 1);
+        segments[drawn + 1] = PointRange{end, end};
+        s.commands.back() = 'Z';
+    }
+}
+
 void appendCurve(Subpath& s, Curve const& c, char letter) {
     s.curveTo(std::span<Point const>(c.points.data() + 1, static_cast<std::size_t>(c.degree)), letter);
 }
@@ -344,6 +372,10 @@ std::vector<Subpath> restore(std::vector<Contour> const& contours, std::span<Pat
 
         std::size_t const n = list.size();
         bool const skipLast = contour.closed && n > 1 && list.back().curve.degree == 1;
+        if (std::all_of(list.begin(), list.end(), [](Edge const& e) { return e.curve.degree == 1; })) {
+            writeLines(result.emplace_back(), list, contour.closed, skipLast);
+            continue;
+        }
         // The subpath is written in place, each list reserved at its final
         // size, as moveTo, curveTo and close would build it: "M" at the
         // first start, one command for each edge drawn over the controls

@@ -957,6 +957,94 @@ TEST(PolygonBoolean, ATracerKeptBetweenCallsTracesAsANewOne) {
     EXPECT_LT(accepted, 2 * static_cast<int>(cases.size()));
 }
 
+// Contours handed back after an operation are written over by the next
+// trace on the thread: whatever they held (more contours than the trace
+// makes, fewer, longer or shorter edge lists, open ones, too many to keep),
+// the trace gives the contours a thread with none gives, and so do merges
+// run one after another, which hand their contours back themselves.
+TEST(PolygonBoolean, ContoursHandedBackAreWrittenOverAsNewOnes) {
+    std::mt19937_64 rng(47);
+    std::uniform_real_distribution<double> at(0.0, 100.0);
+    auto const crossing = [&](int vertices) {
+        std::vector<Point> points;
+        for (int i = 0; i < vertices; ++i) {
+            points.push_back(Point{at(rng), at(rng)});
+        }
+        return polygon(points);
+    };
+    std::vector<std::vector<std::vector<Subpath>>> const operands{
+        {{crossing(120)}},
+        {{crossing(12)}},
+        {{wavy(300, {0, 0}, 10, 37, 0.0, rng)}, {wavy(300, {1.3, 0.7}, 10, 37, 1.0, rng)}},
+        {{crossing(60)}}};
+    std::vector<Case> cases;
+    for (auto const& o : operands) {
+        cases.push_back(prepared(o, FillRule::EvenOdd));
+    }
+    auto const run = [&](std::size_t k) {
+        std::vector<Boolean::Mode> m(cases[k].contours.size(), Boolean::Mode::Exclude);
+        m[0] = Boolean::Mode::Unite;
+        return Detail::tracePolygons(cases[k].contours, cases[k].rules, m, cases[k].tolerance);
+    };
+    auto const merge = [&](std::size_t k) {
+        std::vector<Boolean::Layer> layers;
+        for (std::vector<Subpath> const& subpaths : operands[k]) {
+            layers.push_back(Boolean::Layer{Boolean::Operand{Path::PathInput(subpaths), FillRule::EvenOdd},
+                                            layers.empty() ? Boolean::Mode::Unite : Boolean::Mode::Exclude});
+        }
+        return Boolean::fold(layers, {}).subpaths;
+    };
+    std::vector<std::optional<Detail::Traced>> fresh(cases.size());
+    std::vector<std::vector<Subpath>> merged(cases.size());
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        std::thread([&, k] { fresh[k] = run(k); }).join();
+        std::thread([&, k] { merged[k] = merge(k); }).join();
+        ASSERT_TRUE(fresh[k].has_value()) << "case " << k;
+    }
+    // Contours of `edges` junk lines each, open.
+    auto const junk = [&](std::size_t count, std::size_t edges) {
+        std::vector<Contour> out(count);
+        for (Contour& c : out) {
+            for (std::size_t e = 0; e < edges; ++e) {
+                Path::Edge edge;
+                edge.curve = Path::Curve::line(Point{at(rng), at(rng)}, Point{at(rng), at(rng)});
+                edge.origin = Path::Origin{7, 3, static_cast<std::uint32_t>(e)};
+                edge.range = Point{0.25, 0.5};
+                c.edges.push_back(edge);
+            }
+        }
+        return out;
+    };
+    struct Spare {
+        char const* what;
+        std::size_t contours;
+        std::size_t edges;
+    };
+    Spare const spares[] = {{"none", 0, 0},        {"many short", 4000, 1}, {"few long", 3, 40},
+                            {"one each", 600, 6}, {"too many", 20000, 1},  {"too long", 2, 40000}};
+    std::thread([&] {
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            for (Spare const& spare : spares) {
+                SCOPED_TRACE(testing::Message() << "case " << k << ", spare " << spare.what);
+                Detail::recycle(junk(spare.contours, spare.edges));
+                std::optional<Detail::Traced> got = run(k);
+                ASSERT_TRUE(got.has_value());
+                EXPECT_EQ(got->contours, fresh[k]->contours);
+                EXPECT_EQ(got->stats.crossingCount, fresh[k]->stats.crossingCount);
+                // Handed back as an operation hands them back, for the next one.
+                Detail::recycle(std::move(got->contours));
+            }
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                std::size_t const k = pass == 0 ? i : cases.size() - 1 - i;
+                SCOPED_TRACE(testing::Message() << "merge " << k << ", pass " << pass);
+                EXPECT_EQ(merge(k), merged[k]);
+            }
+        }
+    }).join();
+}
+
 // A fold of a mitred offset band: seven lines zigzagging back and forth,
 // closed far away. The sixth line crosses the two lines at the third vertex:
 // the crossing with the line after it joins the vertex, the one with the

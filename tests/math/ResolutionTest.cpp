@@ -336,14 +336,19 @@ TEST(Resolution, RestoredSubpathsAreTheBuildersSubpaths) {
     auto randomPoint = [&] { return Point{coordinate(rng), coordinate(rng)}; };
     std::vector<Path::Contour> contours;
     std::vector<Path::Subpath> expected;
-    for (int trial = 0; trial < 200; ++trial) {
+    // From trial 200 on, contours of lines only (restore writes those in one
+    // pass of their own), one of a single line open and one closed.
+    for (int trial = 0; trial < 320; ++trial) {
         Path::Contour c;
         c.closed = trial % 2 == 0;
-        std::size_t const count = trial == 0 ? 0 : trial == 2 ? 1 : 1 + rng() % (trial % 5 == 0 ? 40 : 6);
+        bool const linesOnly = trial >= 200;
+        std::size_t const count = trial == 0                                     ? 0
+                                  : trial == 2 || trial == 202 || trial == 203 ? 1
+                                                                               : 1 + rng() % (trial % 5 == 0 ? 40 : 6);
         Point at = randomPoint();
         Point const first = at;
         for (std::size_t k = 0; k < count; ++k) {
-            auto const degree = static_cast<std::int32_t>(1 + rng() % 3);
+            auto const degree = linesOnly ? 1 : static_cast<std::int32_t>(1 + rng() % 3);
             // Closed contours end where they start, every other one on a line.
             bool const last = k + 1 == count;
             Point const end = last && c.closed && count > 1 ? first : randomPoint();
