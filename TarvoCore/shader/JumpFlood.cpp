@@ -610,6 +610,18 @@ __attribute__((target("avx2"), always_inline)) inline void storeCodes(std::byte*
     return std::any_of(codes, codes + count, [](std::uint32_t c) { return c != noCode; });
 }
 
+// Eight source codes with stand-ins in place of the unknown ones, folding
+// the known ones into the extremes `low` and `high` and every code into the
+// and `all`.
+__attribute__((target("avx2"), always_inline)) inline __m256i takeCodes(__m256i v, __m256i standIns, __m256i& all,
+                                                                        __m256i& low, __m256i& high) noexcept {
+    const __m256i unknown = unknownCodes(v);
+    all = _mm256_and_si256(all, v);
+    low = _mm256_min_epu16(low, _mm256_or_si256(v, unknown));
+    high = _mm256_max_epu16(high, _mm256_andnot_si256(unknown, v));
+    return _mm256_blendv_epi8(v, standIns, unknown);
+}
+
 // The span step (1 <= step < the tile's size) by codes; `wroteSeed` tells
 // whether it wrote a seed.
 __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile, const Bounds& b,
@@ -647,30 +659,27 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
         if (from < to) {
             const std::byte* const row = source.data + static_cast<std::uint64_t>(qy) * source.rowPitch +
                                          static_cast<std::uint64_t>(x0 + static_cast<std::int64_t>(from)) * sizeof(std::uint32_t);
-            __m256i known = _mm256_setzero_si256();
-            // Eight codes a vector; of the last, the lanes of `in` lie before
-            // `to`, the others read as unknown and are not stored.
-            for (std::size_t c = from; c < to; c += 8) {
+            // The and of the row's codes: a lane keeps its x code all ones
+            // only where every code it took was unknown.
+            __m256i all = ones;
+            std::size_t c = from;
+            for (; c + 8 <= to; c += 8)
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i*>(&codes[r][c]),
+                    takeCodes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + (c - from) * sizeof(std::uint32_t))),
+                              standIns, all, low, high));
+            // Of the last vector, the lanes of `in` lie before `to`; the
+            // others read as unknown and are not stored.
+            if (c < to) {
+                const __m256i in = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(to - c)),
+                                                      _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
                 const std::byte* const at = row + (c - from) * sizeof(std::uint32_t);
-                const bool whole = c + 8 <= to;
-                const __m256i in = whole ? ones
-                                         : _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(to - c)),
-                                                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-                __m256i v = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
-                                  : _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(at), in),
-                                                    _mm256_andnot_si256(in, ones));
-                const __m256i unknown = unknownCodes(v);
-                const __m256i stored = _mm256_blendv_epi8(v, standIns, unknown);
-                if (whole)
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&codes[r][c]), stored);
-                else
-                    _mm256_maskstore_epi32(reinterpret_cast<int*>(&codes[r][c]), in, stored);
-                v = _mm256_or_si256(v, unknown);
-                known = _mm256_or_si256(known, _mm256_andnot_si256(unknown, ones));
-                low = _mm256_min_epu16(low, v);
-                high = _mm256_max_epu16(high, _mm256_andnot_si256(unknown, v));
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(&codes[r][c]), in,
+                                       takeCodes(_mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(at), in),
+                                                                 _mm256_andnot_si256(in, ones)),
+                                                 standIns, all, low, high));
             }
-            any = _mm256_testz_si256(known, known) == 0;
+            any = _mm256_testc_si256(all, _mm256_set1_epi32(0xffff)) == 0;
         }
         seededRow[r] = any;
         anySeed = anySeed || any;
