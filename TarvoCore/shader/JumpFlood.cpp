@@ -648,39 +648,46 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
     __m256i low = ones, high = _mm256_setzero_si256();
     CodeExtremes extremes;
     bool anySeed = false;
-    for (std::size_t r = 0; r < rowSpan; ++r) {
-        const std::int64_t qy = b.yBegin - step + static_cast<std::int64_t>(r);
-        const bool inside = qy >= b.readY0 && qy < b.readY1;
-        const std::size_t from = inside ? inFrom : columnSpan;
-        const std::size_t to = inside ? inTo : columnSpan;
-        std::fill(codes[r], codes[r] + from, standIn);
-        std::fill(codes[r] + to, codes[r] + columnSpan, standIn);
-        bool any = false;
-        if (from < to) {
-            const std::byte* const row = source.data + static_cast<std::uint64_t>(qy) * source.rowPitch +
-                                         static_cast<std::uint64_t>(x0 + static_cast<std::int64_t>(from)) * sizeof(std::uint32_t);
-            // The and of the row's codes: a lane keeps its x code all ones
-            // only where every code it took was unknown.
-            __m256i all = ones;
-            std::size_t c = from;
-            for (; c + 8 <= to; c += 8)
-                _mm256_storeu_si256(
-                    reinterpret_cast<__m256i*>(&codes[r][c]),
-                    takeCodes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + (c - from) * sizeof(std::uint32_t))),
-                              standIns, all, low, high));
-            // Of the last vector, the lanes of `in` lie before `to`; the
-            // others read as unknown and are not stored.
-            if (c < to) {
-                const __m256i in = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(to - c)),
-                                                      _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-                const std::byte* const at = row + (c - from) * sizeof(std::uint32_t);
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(&codes[r][c]), in,
-                                       takeCodes(_mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(at), in),
-                                                                 _mm256_andnot_si256(in, ones)),
-                                                 standIns, all, low, high));
-            }
-            any = _mm256_testc_si256(all, _mm256_set1_epi32(0xffff)) == 0;
+    // Span rows [rowFrom, rowTo) lie inside the source; of those, columns
+    // [inFrom, inTo) are read, whole vectors and then one masked vector.
+    const std::int64_t firstRow = b.yBegin - step;
+    const auto rowFrom = static_cast<std::size_t>(std::clamp<std::int64_t>(b.readY0 - firstRow, 0, std::int64_t(rowSpan)));
+    const auto rowTo = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(b.readY1 - firstRow, std::int64_t(rowFrom), std::int64_t(rowSpan)));
+    const std::size_t wholeEnd = inFrom + (inTo - inFrom) / 8 * 8;
+    const __m256i in = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(inTo - wholeEnd)),
+                                          _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const bool edges = inFrom > 0 || inTo < columnSpan;
+    const std::size_t readFrom = inFrom < inTo ? rowFrom : rowTo;
+    for (std::size_t r = 0; r < rowSpan; ++r)
+        if (r < readFrom || r >= rowTo) {
+            std::fill(codes[r], codes[r] + columnSpan, standIn);
+            seededRow[r] = false;
+        } else if (edges) {
+            std::fill(codes[r], codes[r] + inFrom, standIn);
+            std::fill(codes[r] + inTo, codes[r] + columnSpan, standIn);
         }
+    const std::byte* row = source.data + static_cast<std::uint64_t>(firstRow + static_cast<std::int64_t>(readFrom)) * source.rowPitch +
+                           static_cast<std::uint64_t>(x0 + static_cast<std::int64_t>(inFrom)) * sizeof(std::uint32_t);
+    for (std::size_t r = readFrom; r < rowTo; ++r, row += source.rowPitch) {
+        // The and of the row's codes: a lane keeps its x code all ones
+        // only where every code it took was unknown.
+        __m256i all = ones;
+        for (std::size_t c = inFrom; c < wholeEnd; c += 8)
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(&codes[r][c]),
+                takeCodes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + (c - inFrom) * sizeof(std::uint32_t))),
+                          standIns, all, low, high));
+        // Of the last vector, the lanes of `in` lie before inTo; the others
+        // read as unknown and are not stored.
+        if (wholeEnd < inTo) {
+            const std::byte* const at = row + (wholeEnd - inFrom) * sizeof(std::uint32_t);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(&codes[r][wholeEnd]), in,
+                                   takeCodes(_mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(at), in),
+                                                             _mm256_andnot_si256(in, ones)),
+                                             standIns, all, low, high));
+        }
+        const bool any = _mm256_testc_si256(all, _mm256_set1_epi32(0xffff)) == 0;
         seededRow[r] = any;
         anySeed = anySeed || any;
     }
@@ -700,10 +707,13 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
                          centreCode(firstY), centreCode(firstY + static_cast<std::int64_t>(rows) - 1)))
         return false;
 
-    wroteSeed = false;
-    for (std::size_t j = 0; j < rows; ++j) {
-        const std::int64_t y = b.yBegin + static_cast<std::int64_t>(j);
-        const CentreCodes centres = centreCodes(firstX, y - tile.originY);
+    // In locals, so that the stores of the rows leave them in registers.
+    bool seeded = false;
+    std::byte* written = target.data + static_cast<std::uint64_t>(b.yBegin) * target.rowPitch +
+                         static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t);
+    const std::uint64_t pitch = target.rowPitch;
+    for (std::size_t j = 0; j < rows; ++j, written += pitch) {
+        const CentreCodes centres = centreCodes(firstX, firstY + static_cast<std::int64_t>(j));
         std::size_t candidateRows[3];
         std::size_t rowCount = 0;
         for (std::size_t dy = 0; dy < 3; ++dy)
@@ -719,11 +729,10 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
                         centre, best, code);
             _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), unknownWhereNoSeed(code, best));
         }
-        wroteSeed = wroteSeed || holdsCode(out, count);
-        storeCodes(target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
-                       static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t),
-                   out, count);
+        seeded = seeded || holdsCode(out, count);
+        storeCodes(written, out, count);
     }
+    wroteSeed = seeded;
     return true;
 }
 
