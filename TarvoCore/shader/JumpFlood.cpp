@@ -667,7 +667,8 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
             std::fill(codes[r], codes[r] + inFrom, standIn);
             std::fill(codes[r] + inTo, codes[r] + columnSpan, standIn);
         }
-    const std::byte* row = source.data + static_cast<std::uint64_t>(firstRow + static_cast<std::int64_t>(readFrom)) * source.rowPitch +
+    const std::byte* row = source.data +
+                           static_cast<std::uint64_t>(firstRow + static_cast<std::int64_t>(readFrom)) * source.rowPitch +
                            static_cast<std::uint64_t>(x0 + static_cast<std::int64_t>(inFrom)) * sizeof(std::uint32_t);
     for (std::size_t r = readFrom; r < rowTo; ++r, row += source.rowPitch) {
         // The and of the row's codes: a lane keeps its x code all ones
