@@ -610,6 +610,18 @@ __attribute__((target("avx2"), always_inline)) inline void storeCodes(std::byte*
     return std::any_of(codes, codes + count, [](std::uint32_t c) { return c != noCode; });
 }
 
+// Eight source codes with stand-ins in place of the unknown ones, folding
+// the known ones into the extremes `low` and `high` and every code into the
+// and `all`.
+__attribute__((target("avx2"), always_inline)) inline __m256i takeCodes(__m256i v, __m256i standIns, __m256i& all,
+                                                                        __m256i& low, __m256i& high) noexcept {
+    const __m256i unknown = unknownCodes(v);
+    all = _mm256_and_si256(all, v);
+    low = _mm256_min_epu16(low, _mm256_or_si256(v, unknown));
+    high = _mm256_max_epu16(high, _mm256_andnot_si256(unknown, v));
+    return _mm256_blendv_epi8(v, standIns, unknown);
+}
+
 // The span step (1 <= step < the tile's size) by codes; `wroteSeed` tells
 // whether it wrote a seed.
 __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile, const Bounds& b,
@@ -636,42 +648,47 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
     __m256i low = ones, high = _mm256_setzero_si256();
     CodeExtremes extremes;
     bool anySeed = false;
-    for (std::size_t r = 0; r < rowSpan; ++r) {
-        const std::int64_t qy = b.yBegin - step + static_cast<std::int64_t>(r);
-        const bool inside = qy >= b.readY0 && qy < b.readY1;
-        const std::size_t from = inside ? inFrom : columnSpan;
-        const std::size_t to = inside ? inTo : columnSpan;
-        std::fill(codes[r], codes[r] + from, standIn);
-        std::fill(codes[r] + to, codes[r] + columnSpan, standIn);
-        bool any = false;
-        if (from < to) {
-            const std::byte* const row = source.data + static_cast<std::uint64_t>(qy) * source.rowPitch +
-                                         static_cast<std::uint64_t>(x0 + static_cast<std::int64_t>(from)) * sizeof(std::uint32_t);
-            __m256i known = _mm256_setzero_si256();
-            // Eight codes a vector; of the last, the lanes of `in` lie before
-            // `to`, the others read as unknown and are not stored.
-            for (std::size_t c = from; c < to; c += 8) {
-                const std::byte* const at = row + (c - from) * sizeof(std::uint32_t);
-                const bool whole = c + 8 <= to;
-                const __m256i in = whole ? ones
-                                         : _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(to - c)),
-                                                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-                __m256i v = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
-                                  : _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(at), in),
-                                                    _mm256_andnot_si256(in, ones));
-                const __m256i unknown = unknownCodes(v);
-                const __m256i stored = _mm256_blendv_epi8(v, standIns, unknown);
-                if (whole)
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&codes[r][c]), stored);
-                else
-                    _mm256_maskstore_epi32(reinterpret_cast<int*>(&codes[r][c]), in, stored);
-                v = _mm256_or_si256(v, unknown);
-                known = _mm256_or_si256(known, _mm256_andnot_si256(unknown, ones));
-                low = _mm256_min_epu16(low, v);
-                high = _mm256_max_epu16(high, _mm256_andnot_si256(unknown, v));
-            }
-            any = _mm256_testz_si256(known, known) == 0;
+    // Span rows [rowFrom, rowTo) lie inside the source; of those, columns
+    // [inFrom, inTo) are read, whole vectors and then one masked vector.
+    const std::int64_t firstRow = b.yBegin - step;
+    const auto rowFrom = static_cast<std::size_t>(std::clamp<std::int64_t>(b.readY0 - firstRow, 0, std::int64_t(rowSpan)));
+    const auto rowTo = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(b.readY1 - firstRow, std::int64_t(rowFrom), std::int64_t(rowSpan)));
+    const std::size_t wholeEnd = inFrom + (inTo - inFrom) / 8 * 8;
+    const __m256i in = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(inTo - wholeEnd)),
+                                          _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const bool edges = inFrom > 0 || inTo < columnSpan;
+    const std::size_t readFrom = inFrom < inTo ? rowFrom : rowTo;
+    for (std::size_t r = 0; r < rowSpan; ++r)
+        if (r < readFrom || r >= rowTo) {
+            std::fill(codes[r], codes[r] + columnSpan, standIn);
+            seededRow[r] = false;
+        } else if (edges) {
+            std::fill(codes[r], codes[r] + inFrom, standIn);
+            std::fill(codes[r] + inTo, codes[r] + columnSpan, standIn);
         }
+    const std::byte* row = source.data +
+                           static_cast<std::uint64_t>(firstRow + static_cast<std::int64_t>(readFrom)) * source.rowPitch +
+                           static_cast<std::uint64_t>(x0 + static_cast<std::int64_t>(inFrom)) * sizeof(std::uint32_t);
+    for (std::size_t r = readFrom; r < rowTo; ++r, row += source.rowPitch) {
+        // The and of the row's codes: a lane keeps its x code all ones
+        // only where every code it took was unknown.
+        __m256i all = ones;
+        for (std::size_t c = inFrom; c < wholeEnd; c += 8)
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(&codes[r][c]),
+                takeCodes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + (c - inFrom) * sizeof(std::uint32_t))),
+                          standIns, all, low, high));
+        // Of the last vector, the lanes of `in` lie before inTo; the others
+        // read as unknown and are not stored.
+        if (wholeEnd < inTo) {
+            const std::byte* const at = row + (wholeEnd - inFrom) * sizeof(std::uint32_t);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(&codes[r][wholeEnd]), in,
+                                   takeCodes(_mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(at), in),
+                                                             _mm256_andnot_si256(in, ones)),
+                                             standIns, all, low, high));
+        }
+        const bool any = _mm256_testc_si256(all, _mm256_set1_epi32(0xffff)) == 0;
         seededRow[r] = any;
         anySeed = anySeed || any;
     }
@@ -691,10 +708,13 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
                          centreCode(firstY), centreCode(firstY + static_cast<std::int64_t>(rows) - 1)))
         return false;
 
-    wroteSeed = false;
-    for (std::size_t j = 0; j < rows; ++j) {
-        const std::int64_t y = b.yBegin + static_cast<std::int64_t>(j);
-        const CentreCodes centres = centreCodes(firstX, y - tile.originY);
+    // In locals, so that the stores of the rows leave them in registers.
+    bool seeded = false;
+    std::byte* written = target.data + static_cast<std::uint64_t>(b.yBegin) * target.rowPitch +
+                         static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t);
+    const std::uint64_t pitch = target.rowPitch;
+    for (std::size_t j = 0; j < rows; ++j, written += pitch) {
+        const CentreCodes centres = centreCodes(firstX, firstY + static_cast<std::int64_t>(j));
         std::size_t candidateRows[3];
         std::size_t rowCount = 0;
         for (std::size_t dy = 0; dy < 3; ++dy)
@@ -710,17 +730,59 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
                         centre, best, code);
             _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), unknownWhereNoSeed(code, best));
         }
-        wroteSeed = wroteSeed || holdsCode(out, count);
-        storeCodes(target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
-                       static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t),
-                   out, count);
+        seeded = seeded || holdsCode(out, count);
+        storeCodes(written, out, count);
     }
+    wroteSeed = seeded;
     return true;
 }
 
-// The step for other steps by codes: each neighbour read from the source
-// eight texels at a time, the tile's codes kept until every read is known
-// to lie within codeReach; `wroteSeed` as for the spans.
+// The lanes of a group of eight texels whose x lies in [from, to), given
+// as offsets from the group's first texel.
+__attribute__((target("avx2"), always_inline)) inline __m256i lanesWithin(std::int64_t from, std::int64_t to) noexcept {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const auto bound = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, 8)); };
+    return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(bound(from)), lane),
+                               _mm256_cmpgt_epi32(_mm256_set1_epi32(bound(to)), lane));
+}
+
+// Eight codes at `at` of which the lanes of `in` are read, the others
+// reading as unknown; nothing is read where `in` is empty.
+__attribute__((target("avx2"), always_inline)) inline __m256i loadCodes(std::uintptr_t at, __m256i in, bool none) noexcept {
+    const __m256i ones = _mm256_set1_epi32(-1);
+    if (none)
+        return ones;
+    return _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(at), in), _mm256_andnot_si256(in, ones));
+}
+
+// Meets a block row's sixteen codes (not all unknown) with the texels of
+// a tile row whose centres are `centres`, folding the known codes into the
+// extremes `low` and `high`.
+__attribute__((target("avx2"), always_inline)) inline void meetRow(__m256i v0, __m256i v1, const std::uint32_t* centres,
+                                                                   std::uint32_t* best, std::uint32_t* out, __m256i& low,
+                                                                   __m256i& high) noexcept {
+    const __m256i v[2] = {v0, v1};
+    for (std::size_t g = 0; g < 2; ++g) {
+        const __m256i unknown = unknownCodes(v[g]);
+        const __m256i codes = _mm256_or_si256(v[g], unknown);
+        low = _mm256_min_epu16(low, codes);
+        high = _mm256_max_epu16(high, _mm256_andnot_si256(unknown, codes));
+        __m256i nearest = _mm256_load_si256(reinterpret_cast<const __m256i*>(best + 8 * g));
+        __m256i code = _mm256_load_si256(reinterpret_cast<const __m256i*>(out + 8 * g));
+        meetCode(codes, _mm256_load_si256(reinterpret_cast<const __m256i*>(centres + 8 * g)), nearest, code);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(best + 8 * g), nearest);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + 8 * g), code);
+    }
+}
+
+// The step for other steps by codes. Each of the nine neighbours of the
+// tile's texels is a block of the source as large as the tile; the blocks
+// are taken one after another, in the order each texel meets its
+// candidates, row by row, the best so far kept per texel. A row of a block
+// whose sixteen codes are all unknown, as most are, is passed over on one
+// test; the others meet every texel of the row. The tile's codes are kept
+// until every read is known to lie within codeReach; `wroteSeed` as for
+// the spans.
 __attribute__((target("avx2"))) bool floodPackedCodeDirect(const FloodTile& tile, const Bounds& b,
                                                           const Software::TextureView& source,
                                                           const Software::TextureView& target,
@@ -728,54 +790,75 @@ __attribute__((target("avx2"))) bool floodPackedCodeDirect(const FloodTile& tile
     const auto count = static_cast<std::size_t>(b.xEnd - b.xBegin);
     const auto rows = static_cast<std::size_t>(b.yEnd - b.yBegin);
     const __m256i ones = _mm256_set1_epi32(-1);
+    // The x codes, the low halves of the lanes: all ones in unknown codes.
+    const __m256i xCodes = _mm256_set1_epi32(0xffff);
     __m256i low = ones, high = _mm256_setzero_si256();
     alignas(32) std::uint32_t out[floodTileSize][floodTileSize];
+    alignas(32) std::uint32_t best[floodTileSize][floodTileSize];
+    alignas(32) std::uint32_t centres[floodTileSize][floodTileSize];
     const std::int64_t firstX = b.xBegin - tile.originX;
     const std::int64_t firstY = b.yBegin - tile.originY;
     for (std::size_t j = 0; j < rows; ++j) {
-        const std::int64_t y = b.yBegin + static_cast<std::int64_t>(j);
-        const CentreCodes centres = centreCodes(firstX, y - tile.originY);
-        __m256i best[2] = {ones, ones}, code[2] = {ones, ones};
-        for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            const std::int64_t qy = y + dy * step;
-            if (qy < b.readY0 || qy >= b.readY1)
+        const CentreCodes c = centreCodes(firstX, firstY + static_cast<std::int64_t>(j));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(centres[j]), c.half[0]);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(centres[j] + 8), c.half[1]);
+        for (std::size_t k = 0; k < floodTileSize; k += 8) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(out[j] + k), ones);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(best[j] + k), ones);
+        }
+    }
+    const auto pitch = static_cast<std::int64_t>(source.rowPitch);
+    const auto texels = reinterpret_cast<std::uintptr_t>(source.data);
+    for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        // Rows [rowFrom, rowTo) of the tile have their neighbour inside.
+        const std::int64_t rowFrom = std::max<std::int64_t>(b.readY0 - dy * step - b.yBegin, 0);
+        const std::int64_t rowTo = std::min<std::int64_t>(b.readY1 - dy * step - b.yBegin, std::int64_t(rows));
+        if (rowFrom >= rowTo)
+            continue;
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            const std::int64_t offset = dx * step;
+            // Texels [from, to) of a row have their neighbour inside.
+            const std::int64_t from = std::max(b.xBegin, b.readX0 - offset);
+            const std::int64_t to = std::min(b.xEnd, b.readX1 - offset);
+            if (from >= to)
                 continue;
-            const std::byte* const row = source.data + static_cast<std::uint64_t>(qy) * source.rowPitch;
-            for (std::int64_t dx = -1; dx <= 1; ++dx) {
-                const std::int64_t offset = dx * step;
-                // Texels [from, to) of the row have their neighbour inside.
-                const std::int64_t from = std::max(b.xBegin, b.readX0 - offset);
-                const std::int64_t to = std::min(b.xEnd, b.readX1 - offset);
-                for (std::size_t g = 0; g < count; g += 8) {
-                    const std::int64_t groupX = b.xBegin + static_cast<std::int64_t>(g);
-                    const std::int64_t first = std::max<std::int64_t>(from - groupX, 0);
-                    const std::int64_t end = std::min<std::int64_t>(to - groupX, 8);
-                    if (first >= end)
-                        continue;
-                    const std::byte* const at =
-                        row + static_cast<std::uint64_t>(groupX + first + offset) * sizeof(std::uint32_t);
-                    __m256i v;
-                    if (first == 0 && end == 8)
-                        v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-                    else {
-                        std::uint32_t part[8];
-                        std::fill(std::begin(part), std::end(part), noCode);
-                        std::memcpy(part + first, at, static_cast<std::size_t>(end - first) * sizeof(std::uint32_t));
-                        v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(part));
-                    }
-                    const __m256i unknown = unknownCodes(v);
-                    // Most candidates of most groups are unknown.
-                    if (_mm256_testc_si256(unknown, ones))
-                        continue;
-                    v = _mm256_or_si256(v, unknown);
-                    low = _mm256_min_epu16(low, v);
-                    high = _mm256_max_epu16(high, _mm256_andnot_si256(unknown, v));
-                    meetCode(v, centres.half[g / 8], best[g / 8], code[g / 8]);
+            // Byte offsets from the source's first texel, kept in integers:
+            // the lanes outside [from, to) are never read.
+            std::uintptr_t at = texels + static_cast<std::uintptr_t>((b.yBegin + rowFrom + dy * step) * pitch +
+                                                                     (b.xBegin + offset) * std::int64_t{sizeof(std::uint32_t)});
+            if (from == b.xBegin && to == b.xBegin + floodTileSize) {
+                // Most blocks hold no known seed at all: one pass of ands
+                // over the block's codes tells.
+                __m256i all = ones;
+                for (std::int64_t j = rowFrom; j < rowTo; ++j) {
+                    const std::uintptr_t row = at + static_cast<std::uintptr_t>((j - rowFrom) * pitch);
+                    all = _mm256_and_si256(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row)));
+                    all = _mm256_and_si256(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32)));
                 }
+                if (_mm256_testc_si256(all, xCodes))
+                    continue;
+                for (std::int64_t j = rowFrom; j < rowTo; ++j, at += static_cast<std::uintptr_t>(pitch)) {
+                    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+                    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+                    // Every x code all ones: no known seed in the row.
+                    if (_mm256_testc_si256(_mm256_and_si256(v0, v1), xCodes))
+                        continue;
+                    meetRow(v0, v1, centres[j], best[j], out[j], low, high);
+                }
+                continue;
+            }
+            const __m256i in0 = lanesWithin(from - b.xBegin, to - b.xBegin);
+            const __m256i in1 = lanesWithin(from - b.xBegin - 8, to - b.xBegin - 8);
+            const bool none0 = _mm256_testz_si256(in0, in0) != 0;
+            const bool none1 = _mm256_testz_si256(in1, in1) != 0;
+            for (std::int64_t j = rowFrom; j < rowTo; ++j, at += static_cast<std::uintptr_t>(pitch)) {
+                const __m256i v0 = loadCodes(at, in0, none0);
+                const __m256i v1 = loadCodes(at + 32, in1, none1);
+                if (_mm256_testc_si256(_mm256_and_si256(v0, v1), xCodes))
+                    continue;
+                meetRow(v0, v1, centres[j], best[j], out[j], low, high);
             }
         }
-        _mm256_store_si256(reinterpret_cast<__m256i*>(out[j]), code[0]);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(out[j] + 8), code[1]);
     }
     CodeExtremes extremes;
     addLanes(extremes, low, high);

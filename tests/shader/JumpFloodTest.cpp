@@ -399,3 +399,101 @@ TEST(JumpFloodTest, RowsLeaveOtherFormatsAndSharedMemoryToTheGeneralStep) {
 }
 
 } // namespace
+
+// Long steps on a page several tiles across: each of a tile's nine
+// neighbour blocks lies a whole tile or more away, and may hold no known
+// seed, seeds in a few rows, or seeds only in lanes at the blocks' and the
+// cell's edges. Every tile flooded by rows writes the bits of the texel by
+// texel step, and tells whether it wrote a seed. The layouts: no seed, a
+// seed on every texel, one seed, rows and columns of seeds, random seeds,
+// seeds on the page's edges only, seeds in the first, eighth, ninth and last
+// columns of the tiles only, and seeds past the integer codes' reach.
+TEST(JumpFloodTest, PackedSeedsOfFarNeighbourBlocksFloodByRowsAsTheGeneralStep) {
+    constexpr std::uint32_t width = 150, height = 118;
+    enum class Layout { Empty, Full, OneSeed, Lines, Random, PageEdges, TileEdgeLanes, FarSeeds };
+    struct Case {
+        Layout layout;
+        const char* name;
+        FloodTile cell; // the cell and the origin; x0 and y0 the first tile's corner
+    };
+    const Case cases[] = {
+        {Layout::Empty, "empty", {0, 0, 0, 0, width, height, 0, 0}},
+        {Layout::Full, "full", {-3, 5, -3, 5, width, 110, 0, 0}},
+        {Layout::OneSeed, "one seed", {0, 0, 0, 0, width, height, 2, 3}},
+        {Layout::Lines, "lines", {7, -2, 7, -2, 140, height + 5, 7, 0}},
+        {Layout::Random, "random", {5, 9, 5, 9, 131, 101, 5, 9}},
+        {Layout::PageEdges, "page edges", {-8, -8, -8, -8, width + 3, height + 9, 0, 0}},
+        {Layout::TileEdgeLanes, "tile edge lanes", {0, 0, 0, 0, width, height, 1, 1}},
+        {Layout::FarSeeds, "far seeds", {0, 0, 0, 0, width, height, 0, 0}},
+    };
+    std::mt19937 random(4407);
+    const auto half = [&](std::int64_t spread) {
+        return static_cast<float>(static_cast<std::int64_t>(random() % static_cast<std::uint32_t>(4 * spread + 1)) - 2 * spread) *
+               0.5f;
+    };
+    for (const Case& c : cases)
+        for (const std::int64_t step : {16, 21, 32, 47, 64}) {
+            const FloodTile& cell = c.cell;
+            Page source(width, height, Software::FormatCode::RG16Uint);
+            for (std::uint32_t y = 0; y < height; ++y)
+                for (std::uint32_t x = 0; x < width; ++x) {
+                    const float cx = static_cast<float>(x - cell.originX) + 0.5f;
+                    const float cy = static_cast<float>(y - cell.originY) + 0.5f;
+                    const std::int64_t column = (std::int64_t{x} - cell.x0) % 16;
+                    bool known = false;
+                    float sx = cx + half(6), sy = cy + half(6);
+                    switch (c.layout) {
+                    case Layout::Empty:
+                        break;
+                    case Layout::Full:
+                        known = true;
+                        break;
+                    case Layout::OneSeed:
+                        known = x == 77 && y == 61;
+                        break;
+                    case Layout::Lines:
+                        known = y == 40 || y == 41 || x == 100;
+                        break;
+                    case Layout::Random:
+                        known = random() % 9 == 0;
+                        sx = cx + half(30);
+                        sy = cy + half(30);
+                        break;
+                    case Layout::PageEdges:
+                        known = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+                        break;
+                    case Layout::TileEdgeLanes:
+                        known = (column == 0 || column == 7 || column == 8 || column == 15) && random() % 3 == 0;
+                        break;
+                    case Layout::FarSeeds:
+                        known = random() % 7 == 0;
+                        sx = (x % 2 == 0 ? 1430.0f : 1470.0f) + half(20);
+                        break;
+                    }
+                    TarvoCore::Shader::Detail::writeSeed(source.view, x, y, {sx, sy, 0.0f, known ? 1.0f : 0.0f});
+                }
+            Page general(width, height, Software::FormatCode::RG16Uint);
+            Page rows = general;
+            rows.view.data = rows.bytes.data();
+            for (std::int64_t y0 = cell.y0; y0 < std::min<std::int64_t>(cell.cellY1, height); y0 += 16)
+                for (std::int64_t x0 = cell.x0; x0 < std::min<std::int64_t>(cell.cellX1, width); x0 += 16) {
+                    FloodTile tile = cell;
+                    tile.x0 = x0;
+                    tile.y0 = y0;
+                    TarvoCore::Shader::Detail::floodTexels(tile, source.view, general.view, step);
+                    bool wroteSeed = false;
+                    ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, source.view, rows.view, step,
+                                                                     TarvoCore::Shader::Detail::FloodLanes::Widest,
+                                                                     &wroteSeed));
+                    bool holdsSeed = false;
+                    for (std::int64_t y = std::max<std::int64_t>({y0, cell.cellY0, 0});
+                         y < std::min<std::int64_t>({y0 + 16, cell.cellY1, height}); ++y)
+                        for (std::int64_t x = std::max<std::int64_t>({x0, cell.cellX0, 0});
+                             x < std::min<std::int64_t>({x0 + 16, cell.cellX1, width}); ++x)
+                            holdsSeed = holdsSeed || TarvoCore::Shader::Detail::packedSeedAt(rows.view, x, y).a > 0.0f;
+                    EXPECT_EQ(wroteSeed, holdsSeed) << c.name << " step " << step << " tile at " << x0 << ", " << y0;
+                }
+            EXPECT_EQ(std::memcmp(general.bytes.data(), rows.bytes.data(), general.bytes.size()), 0)
+                << c.name << " step " << step;
+        }
+}
