@@ -431,3 +431,107 @@ TEST(PolygonBoolean, ContoursWhoseEdgesFillTooManyRowsAreLeftToTheArrangement) {
 }
 
 } // namespace
+
+namespace {
+
+// A fold S from V = (1, 1) back along L (from (2, 1) to V) to X, `along`
+// tolerances from V and `offX` below L (above it where negative), followed
+// by a line Y from X to Z, `shortLength` tolerances further from V (nearer
+// it where negative) and `offZ` below L, after which the contour turns away
+// from L. Turned about the centre by `turn`; reversed, Y and S come in along
+// L instead.
+Subpath foldThenLineAlong(double along, double shortLength, double offX, double offZ, double turn, bool reversed,
+                          double t) {
+    Point const u{std::cos(turn), std::sin(turn)};
+    Point const v{-u[1], u[0]};
+    auto const at = [&](double x, double y) { return Point{0.3, -0.2} + u * x + v * y; };
+    std::vector<Point> points{at(0, 0),
+                              at(2, 0),
+                              at(2, 1),
+                              at(1, 1),
+                              at(1 + along * t, 1 - offX * t),
+                              at(1 + (along + shortLength) * t, 1 - offZ * t),
+                              at(1.06, 0.6),
+                              at(0, 1)};
+    if (reversed) {
+        std::reverse(points.begin(), points.end());
+    }
+    return polygon(points);
+}
+
+} // namespace
+
+// A line Y of the contour alongside a long line L two before it, after a
+// fold S back along L: Y no more than 4 tolerances across (its ends join in
+// the first pass) or longer, its ends within the tolerance of L, between it
+// and `touchMargin`, just beyond that, between there and 2 (the graph's pass
+// splits L there), or between 2 and `clear`; one end near and the other
+// not; on either side of L, running on from the fold or back towards V;
+// turned and reversed, in the four modes. Wherever the fast path answers,
+// it traces what the arrangement traces. A short Y whose start lies within
+// the tolerance of L after a fold that reached it there, as at the troughs
+// of wavy outlines grown with any join, is left to the arrangement: its ends
+// join X's node, which the fold's overlap point joins as well, and L, split
+// at both ends and at that point, keeps for the node the parameter of the
+// split that comes first along it. So is a Y whose start lies within
+// `touchMargin` of L, and a fold whose X lies between the tolerance and it.
+TEST(PolygonBoolean, LinesAlongsideALineTheirContourFoldedBackAlongTraceAsTheArrangement) {
+    double const t = 1.0 / 1024.0;
+    struct Row {
+        double along;
+        double shortLength;
+        double offX;
+        double offZ;
+        int fast; // below L: 1 must answer, 0 must decline, -1 either (above it, only a decline holds)
+    };
+    Row const rows[] = {
+        // Y no more than 4 across: the troughs' case, then its ends moved
+        // across the thresholds.
+        {48.0, 2.3, 0.992, 1.15, 0},
+        {48.0, 2.3, 1.005, 1.15, 0},
+        {48.0, 2.3, 1.02, 1.15, -1},
+        {48.0, 2.3, 1.3, 1.3, -1},
+        {48.0, 2.3, 0.992, 2.2, 0},
+        {48.0, 2.3, 1.3, 3.0, -1},
+        {48.0, 3.9, 0.992, 1.15, 0},
+        {48.0, -2.3, 1.15, 0.992, 0},
+        // Y more than 4 across (in x or in y, as turned).
+        {48.0, 4.1, 1.3, 1.3, -1},
+        {48.0, 6.0, 1.3, 1.3, 1},
+        {48.0, 6.0, 1.005, 1.3, 0},
+        {48.0, 6.0, 1.02, 1.3, 1},
+        {48.0, 6.0, 0.992, 1.3, 0},
+        {48.0, 6.0, 1.3, 2.2, -1},
+        {48.0, 6.0, 2.2, 2.3, -1},
+        {48.0, 6.0, 1.3, 3.0, -1},
+        {48.0, -6.0, 1.3, 1.3, -1},
+        {20.0, 12.0, 1.4, 1.6, 1},
+    };
+    double const turns[] = {0.0, 0.5, std::numbers::pi / 4.0, 2.2};
+    Subpath const other = polygon({{-1.0, -1.0}, {0.9, -1.0}, {0.9, 0.7}, {-1.0, 0.7}});
+    for (Row const& row : rows) {
+        for (double const side : {1.0, -1.0}) {
+            int const fast = side > 0.0 || row.fast == 0 ? row.fast : -1;
+            for (double const turn : turns) {
+                for (bool const reversed : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "along " << row.along << ", Y " << row.shortLength << ", off "
+                                                    << side * row.offX << " and " << side * row.offZ << ", turned "
+                                                    << turn << (reversed ? ", reversed" : ""));
+                    Case const c = prepared({{foldThenLineAlong(row.along, row.shortLength, side * row.offX,
+                                                                side * row.offZ, turn, reversed, t)},
+                                             {other}},
+                                            FillRule::NonZero, t);
+                    for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Intersect,
+                                                     Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
+                        Both const both = trace(c, mode);
+                        if (fast == 0) {
+                            EXPECT_FALSE(both.fast.has_value());
+                        } else if (fast == 1 || both.fast.has_value()) {
+                            expectSame(both, "a line alongside after a fold");
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
