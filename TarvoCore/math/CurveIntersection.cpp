@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace TarvoCore::Foundation::Path::Arrangement {
 
 namespace {
@@ -252,6 +256,34 @@ CurveHit refine(Curve const& first, Curve const& second, RawHit const& raw) noex
     return CurveHit{s, u, (first.evaluate(s) + second.evaluate(u)) * 0.5};
 }
 
+// Two doubles in one register, for the two lines' parameters side by side.
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+
+// std::clamp(v, 0.0, 1.0) in each lane: v < 0 ? 0 : (1 < v ? 1 : v), which
+// keeps a NaN and the sign of a zero as std::clamp does. (The SSE2 maximum
+// and minimum give their second operand unless the first is greater or
+// less: that is the same choice.)
+[[nodiscard]] inline Pair clampToUnit(Pair v) noexcept {
+#if defined(__SSE2__)
+    return _mm_min_pd(_mm_set1_pd(1.0), _mm_max_pd(_mm_setzero_pd(), v));
+#else
+    Pair const zeros{0.0, 0.0};
+    Pair const ones{1.0, 1.0};
+    v = v < zeros ? zeros : v;
+    return ones < v ? ones : v;
+#endif
+}
+
+// Whether |v| < bound in both lanes (false for a NaN, as for std::fabs).
+[[nodiscard]] inline bool bothBelow(Pair v, Pair bound) noexcept {
+#if defined(__SSE2__)
+    __m128d const magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+    return _mm_movemask_pd(_mm_cmplt_pd(magnitude, bound)) == 3;
+#else
+    return std::fabs(v[0]) < bound[0] && std::fabs(v[1]) < bound[1];
+#endif
+}
+
 // Two lines are flat at once: the search below would take its one job
 // straight to the leaf test and refine the hit it finds.
 // Both steps are written out here for lines, with every sum and product
@@ -301,11 +333,36 @@ void linesCrossing(Curve const& first, Curve const& second, double tol, CurveInt
     };
     double const rawA = 0.0 + nearest(a0, dA) * (1.0 - 0.0);
     double const rawB = 0.0 + nearest(b0, dB) * (1.0 - 0.0);
-    // Newton steps (refine); the derivatives are the chords.
-    auto const onA = [&a0, &a1](double t) { return a0 * (1.0 - t) + a1 * t; };
-    auto const onB = [&b0, &b1](double t) { return b0 * (1.0 - t) + b1 * t; };
-    double s = rawA;
-    double u = rawB;
+    // Newton steps (refine); the derivatives are the chords. The two
+    // parameters travel as one pair of lanes, the first line's in lane 0 and
+    // the second's in lane 1: each lane does the sums and products a point
+    // of its own line does, in the same order, so the pair holds the same
+    // bits as the two parameters would. The points' x go in one pair and
+    // their y in another, and the gap between them is the difference of the
+    // lanes.
+    Pair const ones{1.0, 1.0};
+    Pair const startX{a0[0], b0[0]};
+    Pair const startY{a0[1], b0[1]};
+    Pair const endX{a1[0], b1[0]};
+    Pair const endY{a1[1], b1[1]};
+    // The points a0 (1 − s) + a1 s and b0 (1 − u) + b1 u, for t = (s, u):
+    // their x in lanes 0 and 1 of `x`, their y in those of `y`.
+    struct Points {
+        Pair x;
+        Pair y;
+    };
+    auto const on = [&](Pair t) {
+        Pair const back = ones - t;
+        return Points{startX * back + endX * t, startY * back + endY * t};
+    };
+    // The gap between the points, the first's less the second's.
+    auto const gap = [](Points const& p) { return Pair{p.x[0], p.y[0]} - Pair{p.x[1], p.y[1]}; };
+    auto const same = [](Pair x, Pair y) {
+        return std::bit_cast<std::uint64_t>(x[0]) == std::bit_cast<std::uint64_t>(y[0]) &&
+               std::bit_cast<std::uint64_t>(x[1]) == std::bit_cast<std::uint64_t>(y[1]);
+    };
+    Pair const raw{rawA, rawB};
+    Pair t = raw;
     double const product = lengthSquared(dA) * lengthSquared(dB);
     double const cd = dA[0] * dB[1] - dA[1] * dB[0];
     if (product != 0.0 && product * 1e-14 < cd * cd) {
@@ -314,46 +371,55 @@ void linesCrossing(Curve const& first, Curve const& second, double tol, CurveInt
         // to end the loop on the way, they go round the same places till
         // the twelfth step: where they stand then is known without the
         // steps in between.
-        auto const same = [](double x, double y) {
-            return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
-        };
+        // Lane 0 steps by (dB × d) / c, lane 1 by (dA × d) / c, written
+        // as dB[0] d[1] − d[0] dB[1] and dA[0] d[1] − d[0] dA[1].
+        Pair const chordX{dB[0], dA[0]};
+        Pair const chordY{dB[1], dA[1]};
+        Pair const across{cd, cd};
+        Pair const small{1e-16, 1e-16};
         constexpr int steps = 12;
-        std::array<double, steps> pastS;
-        std::array<double, steps> pastU;
+        std::array<std::uint64_t, steps> pastS;
+        std::array<std::uint64_t, steps> pastU;
         for (int i = 0; i < steps; ++i) {
-            pastS[static_cast<std::size_t>(i)] = s;
-            pastU[static_cast<std::size_t>(i)] = u;
-            Point const d = onA(s) - onB(u);
-            double const stepS = (dB[0] * d[1] - d[0] * dB[1]) / cd;
-            double const stepU = (dA[0] * d[1] - d[0] * dA[1]) / cd;
-            s = std::clamp(s + stepS, 0.0, 1.0);
-            u = std::clamp(u + stepU, 0.0, 1.0);
-            if (std::fabs(stepS) < 1e-16 && std::fabs(stepU) < 1e-16) {
+            pastS[static_cast<std::size_t>(i)] = std::bit_cast<std::uint64_t>(t[0]);
+            pastU[static_cast<std::size_t>(i)] = std::bit_cast<std::uint64_t>(t[1]);
+            Pair const d = gap(on(t));
+            Pair const step = (chordX * d[1] - d[0] * chordY) / across;
+            t = clampToUnit(t + step);
+            if (bothBelow(step, small)) {
                 break;
             }
             // After step i + 1 the parameters stand where they stood after
             // step `seen`: a round of `period` steps, repeated to step 12.
+            // (The first lane tells most places apart alone.)
+            std::uint64_t const sBits = std::bit_cast<std::uint64_t>(t[0]);
+            std::uint64_t const uBits = std::bit_cast<std::uint64_t>(t[1]);
             int seen = i;
-            while (seen >= 0 && !(same(s, pastS[static_cast<std::size_t>(seen)]) &&
-                                  same(u, pastU[static_cast<std::size_t>(seen)]))) {
+            while (seen >= 0 && !(pastS[static_cast<std::size_t>(seen)] == sBits &&
+                                  pastU[static_cast<std::size_t>(seen)] == uBits)) {
                 --seen;
             }
             if (seen >= 0) {
-                int const period = i + 1 - seen;
-                auto const last = static_cast<std::size_t>(seen + (steps - seen) % period);
-                s = pastS[last];
-                u = pastU[last];
+                auto const last = static_cast<std::size_t>(seen + (steps - seen) % (i + 1 - seen));
+                t = Pair{std::bit_cast<double>(pastS[last]), std::bit_cast<double>(pastU[last])};
                 break;
             }
         }
     }
-    double const rawDistance = lengthSquared(onA(rawA) - onB(rawB));
-    double const refinedDistance = lengthSquared(onA(s) - onB(u));
-    if (!(refinedDistance <= rawDistance && std::fabs(s - rawA) <= 0.1 && std::fabs(u - rawB) <= 0.1)) {
-        s = rawA;
-        u = rawB;
+    // Parameters the steps left where they began, bit for bit, come out
+    // the same whichever way the test of the gaps below goes: it is
+    // skipped for them.
+    if (!same(t, raw)) {
+        Pair const rawGap = gap(on(raw));
+        double const rawDistance = lengthSquared(Point{rawGap[0], rawGap[1]});
+        Pair const refinedGap = gap(on(t));
+        double const refinedDistance = lengthSquared(Point{refinedGap[0], refinedGap[1]});
+        if (!(refinedDistance <= rawDistance && std::fabs(t[0] - rawA) <= 0.1 && std::fabs(t[1] - rawB) <= 0.1)) {
+            t = raw;
+        }
     }
-    result.hits.push_back(CurveHit{s, u, (onA(s) + onB(u)) * 0.5});
+    Points const at = on(t);
+    result.hits.push_back(CurveHit{t[0], t[1], Point{at.x[0] + at.x[1], at.y[0] + at.y[1]} * 0.5});
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST(CurveIntersection, NearbyHitsCollapse) {
 // derivative and nearest point: the chords' crossing projected onto both
 // lines, then up to twelve Newton steps, kept only where they bring the
 // points nearer, by at most a tenth.
-std::optional<Arrangement::CurveHit> refinedChordHit(Curve const& a, Curve const& b) {
+std::optional<Arrangement::CurveHit> refinedChordHit(Curve const& a, Curve const& b, int* steps = nullptr) {
     Point const dA = a.end() - a.start();
     Point const dB = b.end() - b.start();
     double const lengths = std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
@@ -135,6 +135,9 @@ std::optional<Arrangement::CurveHit> refinedChordHit(Curve const& a, Curve const
         double const stepU = (da[0] * d[1] - d[0] * da[1]) / cross;
         s = std::clamp(s + stepS, 0.0, 1.0);
         u = std::clamp(u + stepU, 0.0, 1.0);
+        if (steps != nullptr) {
+            *steps = i + 1;
+        }
         if (std::fabs(stepS) < 1e-16 && std::fabs(stepU) < 1e-16) {
             break;
         }
@@ -198,7 +201,7 @@ TEST(CurveIntersection, LinesApartMeetAsInTheWholeIntersection) {
 // agree bit for bit, for crossings anywhere, near the ends and at shallow
 // angles, at small and large coordinates.
 TEST(CurveIntersection, LineCrossingsAreTheChordHitRefinedOnTheCurves) {
-    auto const reference = refinedChordHit;
+    auto const reference = [](Curve const& a, Curve const& b) { return refinedChordHit(a, b); };
     struct Case {
         char const* name;
         double scale;  // of the coordinates
@@ -413,6 +416,89 @@ TEST(CurveIntersection, CheckedLinesGivenTheirChordCrossingAgree) {
         crossings += expected.hits.empty() ? 0 : 1;
     }
     EXPECT_GT(crossings, 4000);
+}
+
+// The crossing's Newton steps, taken for both lines side by side, land
+// where the plain refinement through the curves' own operations lands, bit
+// for bit, through the entry that is given the chords' crossing (as the
+// polygon sweep calls it) and through the checked entry: lines of a random
+// polygon as a merge meets them, crossings a hair from an end, nearly
+// parallel lines, huge and tiny coordinates, a long line across a short one,
+// and short lines far from the origin, whose steps wander over the last
+// bits for the most steps before they settle or go round.
+TEST(CurveIntersection, LineCrossingStepsLandAsThePlainRefinement) {
+    struct Case {
+        char const* name;
+        double scale;  // of the lines
+        double offset; // of both lines from the origin
+        int kind;      // 0 free, 1 through a point a hair from an end, 2 nearly along the first
+    };
+    Case const cases[] = {
+        {"polygon edges", 100.0, 0.0, 0},       {"a hair from an end", 1.0, 0.0, 1},
+        {"nearly parallel", 1.0, 0.0, 2},       {"huge coordinates", 1e12, 3e14, 0},
+        {"tiny coordinates", 1e-12, 0.0, 0},    {"far from the origin", 1.0, 1e8, 0},
+        {"huge, nearly parallel", 1e9, -5e11, 2}, {"tiny, a hair from an end", 1e-9, 1e-8, 1},
+    };
+    int manySteps = 0;
+    for (Case const& test : cases) {
+        std::mt19937_64 rng(41);
+        std::uniform_real_distribution<double> at(0.0, 1.0);
+        std::uniform_int_distribution<int> power(-44, -20);
+        Point const origin{test.offset, -0.5 * test.offset};
+        auto const point = [&] { return origin + Point{at(rng), at(rng)} * test.scale; };
+        int crossings = 0;
+        Point previous = point();
+        for (int k = 0; k < 6000; ++k) {
+            Point const a0 = previous;
+            Point const a1 = point();
+            previous = a1;
+            Curve const a = Curve::line(a0, a1);
+            Point b0 = point();
+            Point b1 = point();
+            if (test.kind == 1) {
+                // Through the first line a hair (2^-44 to 2^-20) from either end.
+                double const hair = std::ldexp(at(rng) + 0.5, power(rng));
+                Point const m = a.evaluate(k % 2 == 0 ? hair : 1.0 - hair);
+                b1 = m + (m - b0) * (0.25 + at(rng));
+            } else if (test.kind == 2) {
+                // Turned from the first line by 1e-6 to 1e-3 about a point of it.
+                double const turn = std::ldexp(1e-3 * (at(rng) + 0.001), -(k % 10)) * (k % 2 == 0 ? 1.0 : -1.0);
+                double const angle = std::atan2(a1[1] - a0[1], a1[0] - a0[0]) + turn;
+                Point const m = a.evaluate(at(rng));
+                Point const r = Point{std::cos(angle), std::sin(angle)} * (test.scale * (0.1 + at(rng)));
+                b0 = m - r;
+                b1 = m + r * (0.1 + at(rng));
+            }
+            Curve const b = Curve::line(b0, b1);
+            double const tolerance = test.scale * 1e-9;
+            if (a.nearest(b0).second <= 2.0 * tolerance || a.nearest(b1).second <= 2.0 * tolerance ||
+                b.nearest(a0).second <= 2.0 * tolerance || b.nearest(a1).second <= 2.0 * tolerance) {
+                continue;
+            }
+            int steps = 0;
+            auto const hit = refinedChordHit(a, b, &steps);
+            Arrangement::CurveIntersection expected;
+            if (hit) {
+                expected.hits.push_back(*hit);
+                ++crossings;
+                manySteps += steps > 3 ? 1 : 0;
+            }
+            Point const dA = a1 - a0;
+            Point const dB = b1 - b0;
+            double const c = dA[0] * dB[1] - dA[1] * dB[0];
+            Point const w = b0 - a0;
+            Arrangement::ChordParameters const chords{(w[0] * dB[1] - w[1] * dB[0]) / c,
+                                                      (w[0] * dA[1] - w[1] * dA[0]) / c};
+            double const lengths = std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
+            Arrangement::CurveIntersection given;
+            Arrangement::intersectCheckedLinesApart(a, b, tolerance, given, lengths, chords);
+            ASSERT_TRUE(sameHits(given, expected)) << test.name << " " << k;
+            ASSERT_TRUE(sameHits(Arrangement::intersectLinesApart(a, b, tolerance), expected)) << test.name << " " << k;
+        }
+        EXPECT_GT(crossings, 1000) << test.name;
+    }
+    // The table reaches crossings that take more than a few steps.
+    EXPECT_GT(manySteps, 2000);
 }
 
 // Where the crossing lies just past an end of a line, the Newton steps are
