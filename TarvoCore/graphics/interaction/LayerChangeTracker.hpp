@@ -51,6 +51,15 @@ struct PruneKeys {
     }
 };
 
+// A drag rewrites the same layer copy at every step, and most of a layer
+// is expressions, which the variant's assignment dispatches one by one.
+// When both layers have the same shape (each expression of the same kind,
+// content of one kind made of expressions or plain values, no children),
+// writes `from` over `to` member by member with the result of `to = from`
+// and answers true; otherwise changes nothing and answers false, for the
+// caller to assign (LayerChangeCollector.cpp).
+[[nodiscard]] bool assignLayerCopy(Data::PageLayer& to, const Data::PageLayer& from);
+
 } // namespace Detail
 
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
@@ -254,7 +263,9 @@ void LayerChangeTracker<Backend, DocumentController>::recordPageFamily(Key key, 
                 pages.emplaceModify(path, key, fill, [&](Detail::PageItem& item) {
                     auto* held = std::get_if<1>(&item);
                     if (held != nullptr && held->has_value()) {
-                        **held = *layer;
+                        if (!Detail::assignLayerCopy(**held, *layer)) {
+                            **held = *layer;
+                        }
                     } else {
                         fill(item);
                     }
@@ -288,7 +299,8 @@ namespace Detail {
 // whose element still stands where it was reported is kept without asking
 // the key index; the key index is asked only about the others (a key of 0
 // is never found). Either way a change is kept exactly when the document
-// holds its key.
+// holds its key. The index of modifications is left behind: `end` empties
+// the collector next, and re-indexes it should it stop on an exception.
 template <typename Collector, typename HeldAt, typename Locate>
 void pruneForEnd(Collector& collector, PruneKeys& keys, HeldAt&& heldAt, Locate&& locate) {
     using Key = Foundation::Hash::Key;
@@ -311,8 +323,13 @@ void pruneForEnd(Collector& collector, PruneKeys& keys, HeldAt&& heldAt, Locate&
             unknown.insert(change.key);
         }
     }
-    std::ranges::sort(keys.held);
-    std::ranges::sort(keys.inserted);
+    // A drag's recording usually holds one or two keys of each kind.
+    if (keys.held.size() > 1) {
+        std::ranges::sort(keys.held);
+    }
+    if (keys.inserted.size() > 1) {
+        std::ranges::sort(keys.inserted);
+    }
     const auto found = unknown.empty() ? decltype(locate(unknown)){} : locate(unknown);
     std::erase_if(collector.changes, [&](const auto& change) {
         if (change.action == ChangeAction::Delete) {
@@ -321,7 +338,6 @@ void pruneForEnd(Collector& collector, PruneKeys& keys, HeldAt&& heldAt, Locate&
         return !std::ranges::binary_search(keys.held, change.key.value) && !found.contains(change.key);
     });
     keys.clear();
-    collector.indexModifies();
 }
 
 } // namespace Detail
@@ -331,6 +347,7 @@ ChangeList LayerChangeTracker<Backend, DocumentController>::end() {
     if (!impl) {
         return {};
     }
+    ChangeList list;
     {
         const auto controller = documentController.lock();
         auto& index = controller->keyIndex;
@@ -357,16 +374,25 @@ ChangeList LayerChangeTracker<Backend, DocumentController>::end() {
             const Data::PageLayer* layer = at.size() >= 2 ? document.pageLayerAt(at) : nullptr;
             return layer != nullptr && layer->key == key;
         };
-        Detail::pruneForEnd(impl->images, impl->pruneKeys, imageAt,
-                            [&](const auto& keys) { return index.imageIndexesOf(document, keys); });
-        Detail::pruneForEnd(impl->materials, impl->pruneKeys, materialAt,
-                            [&](const auto& keys) { return index.materialPathsOf(document, keys); });
-        Detail::pruneForEnd(impl->pages, impl->pruneKeys, pageAt,
-                            [&](const auto& keys) { return index.pagePathsOf(document, keys); });
+        try {
+            Detail::pruneForEnd(impl->images, impl->pruneKeys, imageAt,
+                                [&](const auto& keys) { return index.imageIndexesOf(document, keys); });
+            Detail::pruneForEnd(impl->materials, impl->pruneKeys, materialAt,
+                                [&](const auto& keys) { return index.materialPathsOf(document, keys); });
+            Detail::pruneForEnd(impl->pages, impl->pruneKeys, pageAt,
+                                [&](const auto& keys) { return index.pagePathsOf(document, keys); });
+            list.reserve(impl->images.changes.size() + impl->materials.changes.size() +
+                         impl->pages.changes.size());
+        } catch (...) {
+            // The recording goes on: its logs are indexed again, as
+            // pruning leaves them.
+            impl->images.indexModifies();
+            impl->materials.indexModifies();
+            impl->pages.indexModifies();
+            throw;
+        }
     }
 
-    ChangeList list;
-    list.reserve(impl->images.changes.size() + impl->materials.changes.size() + impl->pages.changes.size());
     // Each entry is made in place from its parts, its element moved in once
     // (member by member: an entry made empty first is zeroed whole first).
     for (auto& change : impl->images.changes) {

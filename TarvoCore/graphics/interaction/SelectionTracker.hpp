@@ -555,11 +555,18 @@ template <typename Backend, typename DocumentController>
 void SelectionTracker<Backend, DocumentController>::updateConstraint(const DocumentController& controller) {
     SelectionGeometry& geometry = state.geometry;
     geometry.constraint = Detail::makeSelectionConstraint(controller, state.actionablePaths);
-    for (const SelectionHandle handle : Detail::shearHandles) {
-        if (auto zone = geometry.handleZones.find(handle); zone != geometry.handleZones.end()) {
-            zone->second.isVisible =
-                geometry.constraint != SelectionConstraint::LineGuide && geometry.isShearHandlesEnabled;
-            zone->second.isHittable = false;
+    // The shear handles are the numbers 10 to 17: one walk of the zones
+    // instead of a look-up of each.
+    static_assert(Detail::shearHandles.front() == SelectionHandle::Shear0 &&
+                  Detail::shearHandles.back() == SelectionHandle::Shear7 &&
+                  static_cast<std::uint32_t>(SelectionHandle::Shear7) -
+                          static_cast<std::uint32_t>(SelectionHandle::Shear0) + 1 ==
+                      Detail::shearHandles.size());
+    const bool visible = geometry.constraint != SelectionConstraint::LineGuide && geometry.isShearHandlesEnabled;
+    for (auto& [handle, zone] : geometry.handleZones) {
+        if (handle >= SelectionHandle::Shear0 && handle <= SelectionHandle::Shear7) {
+            zone.isVisible = visible;
+            zone.isHittable = false;
         }
     }
 }
@@ -625,7 +632,9 @@ void SelectionTracker<Backend, DocumentController>::reshape() {
         }
     }
 
-    updateConstraint(*controller);
+    // The geometry's reshape writes the shear zones' flags that
+    // updateConstraint would, from the same constraint.
+    geometry.constraint = Detail::makeSelectionConstraint(*controller, state.actionablePaths);
     geometry.reshape(frame);
 
     double reach = 0.0;

@@ -1,10 +1,14 @@
 #include "TarvoCore/graphics/interaction/LayerChangeTracker.hpp"
 
+#include "TarvoCore/data/NodeKeys.hpp"
 #include "graphics/interaction/FakeControllers.hpp"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -522,6 +526,274 @@ TEST_F(LayerChangeTrackerTest, DeletionsCancelOnlyTheirOwnInsertions) {
     ASSERT_EQ(keyAt(at), inserted);
     remove(at);
     EXPECT_EQ(describe(tracker.end()), (std::vector<std::string>{"layer 0.0.0 U insert", "layer 0.1 - delete"}));
+}
+
+} // namespace
+
+namespace {
+
+// Whether two model values are the same to the bit: every listed member,
+// every identity key, every alternative and list entry.
+class SameValue {
+public:
+    template <typename T>
+    bool operator()(const T& a, const T& b) {
+        namespace Describe = Data::Describe;
+        namespace DataDetail = Data::Detail;
+        if constexpr (std::is_same_v<T, double>) {
+            return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+        } else if constexpr (DataDetail::IsClonePtr<T>::value) {
+            return static_cast<bool>(a) == static_cast<bool>(b) && (!a || (*this)(*a, *b));
+        } else if constexpr (DataDetail::IsOptional<T>::value) {
+            return a.has_value() == b.has_value() && (!a || (*this)(*a, *b));
+        } else if constexpr (DataDetail::IsArray<T>::value) {
+            if (a.key != b.key || a.size() != b.size()) {
+                return false;
+            }
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                if (!(*this)(a[i], b[i])) {
+                    return false;
+                }
+            }
+            return true;
+        } else if constexpr (DataDetail::IsVariant<T>::value) {
+            return a.index() == b.index() && std::visit(
+                                                 [&](const auto& left) {
+                                                     using Alternative = std::remove_cvref_t<decltype(left)>;
+                                                     return (*this)(left, std::get<Alternative>(b));
+                                                 },
+                                                 a);
+        } else if constexpr (Describe::Described<T>) {
+            bool same = true;
+            if constexpr (Data::KeyedNode<T>) {
+                same = a.key == b.key;
+            }
+            Describe::forEachMemberPair(a, b, [&](std::string_view, const auto& left, const auto& right) {
+                same = same && (*this)(left, right);
+            });
+            return same;
+        } else {
+            return a == b;
+        }
+    }
+};
+
+// The layers a drag's log copies over each other: literal and equation
+// expressions in every combination, each kind of content record, lists of
+// children on either side.
+TEST(LayerCopyAssignment, WritesWhatCopyAssignmentWrites) {
+    const auto rectangle = [](double x, double y) {
+        Data::PageLayer layer = makeLayer("R");
+        layer.transform.translate.x = Data::makeExpression(x);
+        layer.transform.scale.y = Data::makeExpression(y);
+        return layer;
+    };
+    struct Case {
+        const char* name;
+        std::function<Data::PageLayer()> to;
+        std::function<Data::PageLayer(const Data::PageLayer&)> from;
+        // Whether the member-by-member copy takes it, or leaves it to `=`.
+        bool written;
+    };
+    const Case cases[] = {
+        {"a drag step: new literals and keys", [&] { return rectangle(1.0, 2.0); },
+         [&](const Data::PageLayer& to) {
+             Data::PageLayer layer = to;
+             layer.transform.translate = Data::TransformTranslate{.x = Data::makeExpression(3.0)};
+             layer.transform.scale.x = Data::makeExpression(-0.0);
+             return layer;
+         },
+         true},
+        {"another layer altogether", [&] { return rectangle(1.0, 2.0); },
+         [&](const Data::PageLayer&) {
+             Data::PageLayer layer = rectangle(5.0, std::numeric_limits<double>::quiet_NaN());
+             layer.name = "another name that no short string holds";
+             layer.hidden = layer.locked = layer.expanded = true;
+             layer.compositing.alpha = Enum::AlphaCompositing::XOR;
+             layer.compositing.legacy = true;
+             layer.compositing.opacity = Data::makeExpression(0.5);
+             layer.clipping.padding.left = Data::makeExpression(4.0);
+             layer.building.fileName = "out";
+             return layer;
+         },
+         true},
+        {"equations over literals", [&] { return rectangle(1.0, 2.0); },
+         [&](const Data::PageLayer& to) {
+             Data::PageLayer layer = to;
+             layer.transform.scale.x = Data::makeEquation("width / 2");
+             layer.transform.centerRotate.angle = Data::makeEquation("spin");
+             layer.compositing.sharpness = Data::makeEquation("s");
+             layer.clipping.slicing.bottom = Data::makeEquation("b");
+             std::get<Data::PageRectangleShape>(layer.content).topLeftRadius = Data::makeEquation("r");
+             return layer;
+         },
+         false},
+        {"equations over equations",
+         [&] {
+             Data::PageLayer layer = rectangle(1.0, 2.0);
+             layer.transform.scale.x = Data::makeEquation("a");
+             layer.transform.scale.y = Data::makeEquation("b");
+             layer.compositing.opacity = Data::makeEquation("o");
+             std::get<Data::PageRectangleShape>(layer.content).endAngle = Data::makeEquation("e");
+             return layer;
+         },
+         [&](const Data::PageLayer& to) {
+             Data::PageLayer layer = to;
+             layer.transform.scale.x = Data::makeEquation("a");
+             layer.transform.scale.y = Data::makeEquation("a much longer equation text than before");
+             layer.compositing.opacity = Data::makeEquation("");
+             layer.transform.translate.y = Data::makeExpression(8.0);
+             return layer;
+         },
+         true},
+        {"a literal over an equation",
+         [&] {
+             Data::PageLayer layer = rectangle(1.0, 2.0);
+             std::get<Data::PageRectangleShape>(layer.content).endAngle = Data::makeEquation("e");
+             return layer;
+         },
+         [&](const Data::PageLayer& to) {
+             Data::PageLayer layer = to;
+             std::get<Data::PageRectangleShape>(layer.content).endAngle = Data::makeExpression(90.0);
+             return layer;
+         },
+         false},
+        {"another kind of content", [&] { return rectangle(1.0, 2.0); },
+         [&](const Data::PageLayer& to) {
+             Data::PageLayer layer = to;
+             Data::PagePathShape shape;
+             shape.path.unserialise("M 0 0 L 10 0 10 10 Z");
+             layer.content = std::move(shape);
+             return layer;
+         },
+         false},
+        {"the same kind of content, not all expressions",
+         [&] {
+             Data::PageLayer layer = makeLayer<Data::PagePathShape>("P");
+             std::get<Data::PagePathShape>(layer.content).path.unserialise("M 0 0 L 1 1 Z");
+             return layer;
+         },
+         [&](const Data::PageLayer& to) {
+             Data::PageLayer layer = to;
+             std::get<Data::PagePathShape>(layer.content).path.unserialise("M 0 0 L 5 0 5 5 0 5 Z");
+             return layer;
+         },
+         false},
+        {"a star with an equation",
+         [&] { return makeLayer<Data::PageStarShape>("S"); },
+         [&](const Data::PageLayer& to) {
+             Data::PageLayer layer = to;
+             std::get<Data::PageStarShape>(layer.content).points = Data::makeEquation("n");
+             return layer;
+         },
+         false},
+        {"a star with new literals",
+         [&] { return makeLayer<Data::PageStarShape>("S"); },
+         [&](const Data::PageLayer& to) {
+             Data::PageLayer layer = to;
+             std::get<Data::PageStarShape>(layer.content) = Data::PageStarShape{};
+             layer.transform.centerShear.xy = Data::makeExpression(10.0);
+             return layer;
+         },
+         true},
+        {"a group of no children, renamed",
+         [&] { return makeLayer<Data::PageVectorGroup>("V"); },
+         [&](const Data::PageLayer& to) {
+             Data::PageLayer layer = to;
+             layer.name = "W";
+             std::get<Data::PageVectorGroup>(layer.content).materialKey = Foundation::Hash::MakeKey();
+             layer.layerList.key = Foundation::Hash::MakeKey();
+             return layer;
+         },
+         true},
+        {"children gained", [&] { return makeLayer<Data::PageGroup>("G"); },
+         [&](const Data::PageLayer& to) {
+             Data::PageLayer layer = to;
+             layer.layerList.append(rectangle(1.0, 1.0));
+             layer.layerList.append(makeLayer<Data::PageVectorGroup>("V", {rectangle(2.0, 3.0)}));
+             return layer;
+         },
+         false},
+        {"children lost and replaced",
+         [&] { return makeLayer<Data::PageGroup>("G", {rectangle(1.0, 1.0), rectangle(2.0, 2.0)}); },
+         [&](const Data::PageLayer& to) {
+             Data::PageLayer layer = to;
+             Data::Detail::deleteItem(layer.layerList, 0);
+             layer.layerList[0]->transform.translate.y = Data::makeEquation("y");
+             return layer;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Data::PageLayer to = c.to();
+        const Data::PageLayer from = c.from(to);
+        const Data::PageLayer fromBefore = from;
+        Data::PageLayer plain = to;
+        plain = from;
+        Data::PageLayer fast = to;
+        const bool written = Graphics::Interaction::Support::Detail::assignLayerCopy(fast, from);
+        EXPECT_EQ(written, c.written);
+        // What it writes is what `=` writes; what it leaves, it leaves whole.
+        EXPECT_TRUE(SameValue{}(fast, written ? plain : to));
+        EXPECT_TRUE(SameValue{}(from, fromBefore));
+        // Written over itself, a layer stays as it was.
+        Data::PageLayer self = from;
+        EXPECT_TRUE(Graphics::Interaction::Support::Detail::assignLayerCopy(self, self));
+        EXPECT_TRUE(SameValue{}(self, from));
+    }
+    // The comparison itself tells a changed key, value or text.
+    Data::PageLayer a = rectangle(1.0, 2.0);
+    Data::PageLayer b = a;
+    EXPECT_TRUE(SameValue{}(a, b));
+    b.transform.scale.key = Foundation::Hash::MakeKey();
+    EXPECT_FALSE(SameValue{}(a, b));
+    b = a;
+    b.transform.translate.x = Data::makeExpression(-0.0);
+    std::get<Data::ExpressionValue>(b.transform.translate.x).key = std::get<Data::ExpressionValue>(a.transform.translate.x).key;
+    EXPECT_TRUE(SameValue{}(a, a));
+    EXPECT_FALSE(SameValue{}(a, b));
+}
+
+// Through the tracker: a layer whose transform, content and children change
+// at every reported step ends as a whole copy of the layer as it then is.
+TEST_F(LayerChangeTrackerTest, ADraggedLayerEndsAsAFreshCopyOfItsLastStep) {
+    using Edit = std::function<void(Data::PageLayer&)>;
+    const std::vector<std::pair<const char*, std::vector<Edit>>> sequences = {
+        {"scale steps",
+         {[](Data::PageLayer& l) { l.transform.scale.x = Data::makeExpression(4.0); },
+          [](Data::PageLayer& l) { l.transform.scale.x = Data::makeExpression(12.0); },
+          [](Data::PageLayer& l) {
+              l.transform.scale = Data::TransformScale{.x = Data::makeExpression(20.0), .y = Data::makeExpression(10.0)};
+          }}},
+        {"equations come and go",
+         {[](Data::PageLayer& l) { l.transform.translate.x = Data::makeEquation("x"); },
+          [](Data::PageLayer& l) { l.transform.translate.x = Data::makeExpression(1.0); },
+          [](Data::PageLayer& l) { l.compositing.opacity = Data::makeEquation("o"); },
+          [](Data::PageLayer& l) {
+              std::get<Data::PageRectangleShape>(l.content).cornerExponent = Data::makeEquation("e");
+          }}},
+        {"content and children",
+         {[](Data::PageLayer& l) { l.content = Data::PageStarShape{}; },
+          [](Data::PageLayer& l) { l.layerList.append(makeLayer("child")); },
+          [](Data::PageLayer& l) {
+              std::get<Data::PageStarShape>(l.content).points = Data::makeExpression(7.0);
+              l.name = "renamed";
+          }}},
+    };
+    for (const auto& [name, edits] : sequences) {
+        SCOPED_TRACE(name);
+        SetUp();
+        for (const Edit& edit : edits) {
+            edit(*controller->document.pageLayerAt({0, 1}));
+            tracker.recordPageLayerChange(keyAt({0, 1}), {0, 1}, ChangeAction::Modify);
+        }
+        const ChangeList list = tracker.end();
+        ASSERT_EQ(list.size(), 1u);
+        const auto* change = std::get_if<PageLayerChange>(&list.front());
+        ASSERT_TRUE(change != nullptr && change->layer);
+        EXPECT_TRUE(SameValue{}(*change->layer, *controller->document.pageLayerAt({0, 1})));
+    }
 }
 
 } // namespace

@@ -433,6 +433,58 @@ TEST_F(SelectionTrackerTest, AModificationAboveTheSelectionReselects) {
     EXPECT_EQ(tracker.state.geometry.constraint, SelectionConstraint::Locked);
 }
 
+// A modification sets the constraint and resets the shear zones' flags to
+// match it, and no other zone's; a reshape gives every zone the flag rule
+// of applyZoneFlags, the shear zones' from the new constraint.
+TEST_F(SelectionTrackerTest, ModificationsAndReshapesSetTheShearFlagsFromTheConstraint) {
+    struct Case {
+        const char* name;
+        bool lineGuide;
+        bool shearEnabled;
+        bool shearVisible;
+    };
+    for (const Case& c : {Case{"shape, shear handles on", false, true, true},
+                          Case{"shape, shear handles off", false, false, false},
+                          Case{"line guide, shear handles on", true, true, false},
+                          Case{"line guide, shear handles off", true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        SelectionGeometry& geometry = tracker.state.geometry;
+        geometry.isShearHandlesEnabled = c.shearEnabled;
+        geometry.isRotateHandlesEnabled = true;
+        tracker.select(IndexPathList{{0, 1}});
+        ASSERT_EQ(geometry.handleZones.size(), 21u);
+        const auto arm = [&] {
+            for (auto& [handle, zone] : geometry.handleZones) {
+                zone.isVisible = zone.isHittable = true;
+            }
+        };
+        if (c.lineGuide) {
+            controller->document.pageLayerAt({0, 1})->content = Data::PageLineGuide{};
+        }
+        arm();
+        tracker.rebaseForModifyAt({0, 1});
+        EXPECT_EQ(geometry.constraint, c.lineGuide ? SelectionConstraint::LineGuide : SelectionConstraint::None);
+        for (const auto& [handle, zone] : geometry.handleZones) {
+            const auto n = static_cast<std::uint32_t>(handle);
+            const bool shear = n >= 10 && n <= 17;
+            EXPECT_EQ(zone.isVisible, shear ? c.shearVisible : true) << n;
+            EXPECT_EQ(zone.isHittable, !shear) << n;
+        }
+
+        arm();
+        tracker.reshape();
+        SelectionGeometry ruled = geometry;
+        ruled.applyZoneFlags();
+        for (const auto& [handle, zone] : geometry.handleZones) {
+            const SelectionHandleZone& expected = ruled.handleZones.at(handle);
+            EXPECT_EQ(zone.isVisible, expected.isVisible) << static_cast<std::uint32_t>(handle);
+            EXPECT_EQ(zone.isHittable, expected.isHittable) << static_cast<std::uint32_t>(handle);
+        }
+        EXPECT_EQ(geometry.handleZones.at(SelectionHandle::Shear3).isVisible, c.shearVisible);
+    }
+}
+
 TEST_F(SelectionTrackerTest, AModifyingMarqueeTogglesAgainstItsStart) {
     tracker.select(IndexPathList{{0, 0}});
     tracker.marqueeBegin(Point{{0, 0}}, true);
