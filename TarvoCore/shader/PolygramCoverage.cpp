@@ -463,7 +463,9 @@ void PolygramCoverage::makeLineRotations() noexcept {
     lineRotations = std::move(made);
 }
 
-double PolygramCoverage::sampleError(std::int64_t dx, std::int64_t dy) const noexcept {
+// Taken inline by lineCount and splitCount: it is a few of their per-pixel
+// steps, worked out for every pixel beside the edge.
+[[gnu::always_inline]] inline double PolygramCoverage::sampleError(std::int64_t dx, std::int64_t dy) const noexcept {
     // Offsets the float path holds exactly.
     if (dx < -rowReach || dx > rowReach || dy < -rowReach || dy > rowReach) {
         return std::numeric_limits<double>::infinity();
@@ -672,7 +674,7 @@ int PolygramCoverage::splitCount(std::int64_t x, std::int64_t y, float c, float 
         float const oy = (fy + (static_cast<float>(j) + 0.5f) / static_cast<float>(down)) - frame.fy;
         float const rowX = oy * frame.l10;
         float const rowY = oy * frame.l11;
-        auto const each = [&](int from, int to) {
+        auto const each = [&](int from, int to) __attribute__((always_inline)) {
             for (int i = from; i < to; ++i) {
                 float const ox = (fx + (static_cast<float>(i) + 0.5f) / static_cast<float>(across)) - frame.fx;
                 inside += sampleInside({ox * frame.l00 + rowX, ox * frame.l01 + rowY}, c, sn) ? 1 : 0;
@@ -680,7 +682,7 @@ int PolygramCoverage::splitCount(std::int64_t x, std::int64_t y, float c, float 
         };
         // The columns [from, to) of one side and fold: the corner's side,
         // then the line.
-        auto const byLine = [&](Side const& side, int f, int from, int to) {
+        auto const byLine = [&](Side const& side, int f, int from, int to) __attribute__((always_inline)) {
             if (from >= to) {
                 return;
             }
@@ -698,7 +700,7 @@ int PolygramCoverage::splitCount(std::int64_t x, std::int64_t y, float c, float 
             inside += p.belowTo - p.belowFrom;
             each(p.openFrom, p.openTo);
         };
-        auto const bySide = [&](Side const& side, int from, int to) {
+        auto const bySide = [&](Side const& side, int from, int to) __attribute__((always_inline)) {
             if (from >= to) {
                 return;
             }

@@ -242,10 +242,18 @@ typedef std::int32_t Ints4 __attribute__((vector_size(4 * sizeof(std::int32_t)))
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 // RowWindows::floorOf lane by lane: the truncation of the positive x + 19
-// back in double, where every integer it takes is exact.
+// back in double, where every integer it takes is exact. With `rounds`
+// (only where AVX is on) the truncation is AVX's rounding towards minus
+// infinity, which is the truncation of a positive value, in one step
+// rather than through int lanes and back.
+template <bool rounds = false>
 [[nodiscard]] inline __attribute__((always_inline)) Doubles4 floorOf(Doubles4 x) noexcept {
     Doubles4 const held = x < -18.0 ? Doubles4{} - 18.0 : (x > 18.0 ? Doubles4{} + 18.0 : x);
-    return __builtin_convertvector(__builtin_convertvector(held + 19.0, Ints4), Doubles4) - 19.0;
+    if constexpr (rounds) {
+        return __builtin_ia32_roundpd256(held + 19.0, 0x09) - 19.0; // floor, exceptions masked
+    } else {
+        return __builtin_convertvector(__builtin_convertvector(held + 19.0, Ints4), Doubles4) - 19.0;
+    }
 }
 
 [[nodiscard]] inline __attribute__((always_inline)) Doubles4 held(Doubles4 x, Doubles4 lo, double hi) noexcept {
@@ -254,6 +262,7 @@ typedef std::int32_t Ints4 __attribute__((vector_size(4 * sizeof(std::int32_t)))
 
 #pragma GCC diagnostic pop
 
+template <bool rounds = false>
 inline __attribute__((always_inline)) void rowCountsLanes(Affine const& v, double e, RowCounts& out) noexcept {
     constexpr double across = Lanes::across;
     double const b = v.bi;
@@ -276,8 +285,8 @@ inline __attribute__((always_inline)) void rowCountsLanes(Affine const& v, doubl
         Doubles4 left{};
         if (sloped) {
             Doubles4 const t0 = -a * inverse;
-            lo = held(Doubles4{} - floorOf(-(t0 - w)), Doubles4{}, across);
-            hi = held(floorOf(t0 + w) + 1.0, lo, across);
+            lo = held(Doubles4{} - floorOf<rounds>(-(t0 - w)), Doubles4{}, across);
+            hi = held(floorOf<rounds>(t0 + w) + 1.0, lo, across);
             left = b > 0.0 ? lo : across - hi;
         }
         below += under ? Doubles4{} + across : (over ? Doubles4{} : left);
@@ -294,7 +303,7 @@ inline __attribute__((always_inline)) void rowCountsLanes(Affine const& v, doubl
 
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] inline void rowCountsAVX2(Affine const& v, double e, RowCounts& out) noexcept {
-    rowCountsLanes(v, e, out);
+    rowCountsLanes<true>(v, e, out);
 }
 #endif
 

@@ -87,6 +87,31 @@ TEST(ShapeCoverageGrid, RowsFourAtATimeGiveTheWindows) {
         ASSERT_EQ(windows.open, c.open) << c.a << " " << c.bi << " " << c.bj;
         expectCountsOfWindows(v, c.e);
     }
+    // Window ends a hair from a whole column, where the floors' x + 19
+    // rounds onto or off the column: on both sides of every column, rising
+    // and falling, steep and shallow rows.
+    double const hairs[] = {-1e-12, -3e-16, -1e-17, 0.0, 1e-17, 3e-16, 1e-12};
+    for (double const bi : {1.0, -1.0, 0.37, -2.5e3}) {
+        double const e = 0.125 * std::fabs(bi);
+        double const inverse = 1.0 / bi;
+        double w = e * std::fabs(inverse);
+        w += 1e-9 * (17.0 + 2.0 * w);
+        for (int column = -1; column <= 17; ++column) {
+            for (double const hair : hairs) {
+                for (double const end : {-1.0, 1.0}) {
+                    // Row 0's window starts (or ends) at column + hair.
+                    double const t0 = static_cast<double>(column) + hair - end * w;
+                    double const a = -t0 * bi;
+                    for (double const bj : {0.0, 1e-3 * bi, 0.5 * bi}) {
+                        expectCountsOfWindows({a, bi, bj}, e);
+                    }
+                }
+            }
+        }
+    }
+    if (HasFailure()) {
+        return;
+    }
     // Lines of every slope and place near a pixel's grid, e from the
     // rounding bounds of small and large shapes.
     std::mt19937 random(4127);

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -174,6 +176,78 @@ TEST(ShapeParameters, PolygramRowsCountTheSamplesEverySampleGives) {
                 ASSERT_EQ(shape.at(x, y), each) << "trial " << trial << " at " << x << ", " << y;
             }
         }
+    }
+}
+
+// The same for chosen shapes whose edge pixels take each way of counting:
+// few and many points, tiny and huge, turned, clipped by the pixels looked
+// at, and edges on sample centres (the box's sides on x = k + 1/32 and
+// y = k + 1/16, where the first sample column and row lie). Every pixel of
+// the window, by at(), sampled() and whole rows, against each sample. The
+// large ones are looked at around the edge their centre's row crosses.
+TEST(ShapeParameters, PolygramEdgePixelsCountWhatEverySampleGives) {
+    struct Case {
+        int points;
+        bool star;
+        double inner, corner, wedge;
+        double x, y, w, h, angle, start;
+        int x0, y0, size; // the window of pixels looked at
+        bool around = false; // instead, the window around the left edge on the centre's row
+    };
+    double const third = 2.0 * pi / 3.0;
+    Case const cases[] = {
+        {3, false, 0.0, 0.0, 0.0, 4.0, 3.0, 40.0, 40.0, 0.0, 0.0, 0, 0, 48},
+        {4, false, 0.0, 0.0, 0.0, 3.0 + 1.0 / 32, 5.0 + 1.0 / 16, 30.0, 30.0, 0.0, 45.0, 0, 0, 40},
+        {4, false, 0.0, 3.0, 0.0, 3.0 + 1.0 / 32, 5.0 + 1.0 / 16, 30.0, 30.0, 0.0, 45.0, 0, 0, 40},
+        {5, true, 0.38, 0.0, 0.0, 6.0, 4.0, 36.0, 36.0, 0.3, 0.0, 0, 0, 48},
+        {6, true, 0.5, 2.0, 1.0, 2.5, 2.25, 44.0, 30.0, 1.1, 10.0, 0, 0, 48},
+        {7, false, 0.0, 1.5, 0.0, 1.0, 1.0, 3.0, 3.0, 0.0, 0.0, 0, 0, 8},            // tiny
+        {8, true, 0.7, 0.0, 0.5, 0.4, 0.7, 1.7, 1.3, 2.0, 0.0, 0, 0, 6},             // under two pixels across
+        {10, true, 0.45, 0.0, 0.0, 5.0, 5.0, 42.0, 42.0, third, 0.0, 0, 0, 52, true},
+        {11, false, 0.0, 4.0, 0.0, 3.0, 2.0, 46.0, 40.0, 0.7, 20.0, 0, 0, 52},
+        {12, true, 0.85, 1.0, 2.0, 2.0, 3.0, 48.0, 48.0, 0.05, 0.0, 0, 0, 54},
+        {12, false, 0.0, 0.0, 0.0, -20.0, -10.0, 50.0, 50.0, 0.4, 0.0, 0, 0, 32}, // clipped
+        {5, true, 0.4, 0.0, 0.0, -3000.0, -200.0, 6000.0, 6000.0, 0.2, 0.0, 0, 0, 48, true}, // huge
+        {9, false, 0.0, 50.0, 0.0, -4000.0, -4000.0, 8000.0, 8000.0, 0.0, 0.0, 0, 0, 48, true},
+    };
+    int trial = 0;
+    for (Case const& c : cases) {
+        Matrix4 const m = placement(c.x, c.y, c.w, c.h, c.angle);
+        Shader::PolygramShape const record =
+            c.star ? Nodes::starShapeParameters(c.points, c.inner, c.corner, c.wedge, c.start, c.start + 360, m, 1.0)
+                   : Nodes::polygonShapeParameters(c.points, c.corner, c.start, c.start + 360, m, 1.0);
+        Coverage::PolygramCoverage const shape(record);
+        int x0 = c.x0;
+        int y0 = c.y0;
+        if (c.around) {
+            // The box's centre lies inside; far to its left lies outside.
+            double const cx = c.x + 0.5 * (c.w * std::cos(c.angle) - c.h * std::sin(c.angle));
+            double const cy = c.y + 0.5 * (c.w * std::sin(c.angle) + c.h * std::cos(c.angle));
+            auto const py = static_cast<std::int64_t>(std::floor(cy));
+            auto lo = static_cast<std::int64_t>(std::floor(cx - c.w - c.h));
+            auto hi = static_cast<std::int64_t>(std::floor(cx));
+            while (hi - lo > 1) {
+                std::int64_t const mid = lo + (hi - lo) / 2;
+                (shape.at(mid, py) > 0.0f ? hi : lo) = mid;
+            }
+            x0 = static_cast<int>(hi) - c.size / 2;
+            y0 = static_cast<int>(py) - c.size / 2;
+        }
+        std::vector<float> row(static_cast<std::size_t>(c.size));
+        int partial = 0; // the window must hold pixels on the edge
+        for (int y = y0; y < y0 + c.size; ++y) {
+            shape.row(y, x0, x0 + c.size, row.data());
+            for (int x = x0; x < x0 + c.size; ++x) {
+                float const each = shape.eachSampled(x, y);
+                partial += each > 0.0f && each < 1.0f ? 1 : 0;
+                ASSERT_EQ(shape.at(x, y), each) << "case " << trial << " at " << x << ", " << y;
+                ASSERT_EQ(shape.sampled(x, y), each) << "case " << trial << " sampled at " << x << ", " << y;
+                ASSERT_EQ(row[static_cast<std::size_t>(x - x0)], each)
+                    << "case " << trial << " row at " << x << ", " << y;
+            }
+        }
+        EXPECT_GT(partial, c.size / 4) << "case " << trial;
+        ++trial;
     }
 }
 
