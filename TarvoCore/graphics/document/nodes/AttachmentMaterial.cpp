@@ -11,11 +11,15 @@
 #include <cstring>
 #include <type_traits>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace TarvoCore::Graphics::Document::Attachments {
 
 namespace {
+
+// The most material layers a compilation's inputs hold in place.
+constexpr std::size_t fewLayerInputs = 4;
 
 template <typename Backend>
 [[nodiscard]] bool isShape(Nodes::Node<Backend> const& node) noexcept {
@@ -157,6 +161,9 @@ struct AttachmentMaterial<Backend>::Impl {
         // What the last compilation read besides the material, when the
         // material reads nothing else (see `Impl::selfContained`).
         std::optional<CompileInputs> inputs{};
+        // The reach of `compiled`, worked out when first asked; emptied
+        // whenever `compiled` changes.
+        std::optional<MaterialReach> compiledReach{};
     };
 
     std::weak_ptr<Renderer::Context<Backend>> context;
@@ -177,22 +184,31 @@ struct AttachmentMaterial<Backend>::Impl {
     // Kept between compilations: the image source stays, the rest is
     // written each time.
     Renderer::MaterialCompileOptions<Backend> options{};
-    std::vector<Renderer::MaterialLayerInput> layerInputs{};
+    // The layers a compilation reads, top layer last: held in place for a
+    // material of a few layers (most of them), else in the list.
+    std::array<Renderer::MaterialLayerInput, fewLayerInputs> fewInputs{};
+    std::vector<Renderer::MaterialLayerInput> manyInputs{};
+    std::span<Renderer::MaterialLayerInput const> layerInputs{};
 
     void fillInputs(Solver::SolverController& controller) {
-        std::vector<Renderer::MaterialLayerInput>& list = layerInputs;
-        list.clear();
-        list.reserve(material->layerList.size());
-        for (std::size_t i = material->layerList.size(); i-- > 0;) {
+        std::size_t const most = material->layerList.size();
+        Renderer::MaterialLayerInput* list = fewInputs.data();
+        if (most > fewInputs.size()) {
+            manyInputs.resize(most);
+            list = manyInputs.data();
+        }
+        std::size_t count = 0;
+        for (std::size_t i = most; i-- > 0;) {
             Data::MaterialLayer const* layer = material->layerList[i].get();
             if (layer == nullptr)
                 continue;
             Data::LayerCompositing const& c = layer->compositing;
-            list.push_back({layer, static_cast<std::uint32_t>(c.alpha), static_cast<std::uint32_t>(c.color),
-                            static_cast<std::uint8_t>(c.legacy ? 1 : 0), !layer->hidden,
-                            static_cast<float>(controller.expressionSolver(c.opacity)),
-                            static_cast<float>(controller.expressionSolver(c.sharpness))});
+            list[count++] = {layer, static_cast<std::uint32_t>(c.alpha), static_cast<std::uint32_t>(c.color),
+                             static_cast<std::uint8_t>(c.legacy ? 1 : 0), !layer->hidden,
+                             static_cast<float>(controller.expressionSolver(c.opacity)),
+                             static_cast<float>(controller.expressionSolver(c.sharpness))};
         }
+        layerInputs = {list, count};
     }
 
     void rebuildHitShape(std::vector<Shader::MaterialLayer> const& layers) {
@@ -280,6 +296,7 @@ struct AttachmentMaterial<Backend>::Impl {
         if (!force && compiled == variant.compiled)
             return;
         variant.compiled = std::move(compiled);
+        variant.compiledReach.reset();
         variant.needsUpload = true;
         if (s == 1.0)
             rebuildHitShape(variant.compiled.layers);
@@ -309,6 +326,7 @@ struct AttachmentMaterial<Backend>::Impl {
             return;
         compiled.size = size;
         compiled.fieldRadius = fieldRadius;
+        variant.compiledReach.reset();
         variant.needsUpload = true;
         if (variant.scale == 1.0)
             rebuildHitShape(compiled.layers);
@@ -341,9 +359,12 @@ struct AttachmentMaterial<Backend>::Impl {
     // The reach of the resources the variant has, or would have after its
     // deferred upload: those resources copy the compiled summary and records.
     [[nodiscard]] std::optional<MaterialReach> reachAt(Variant& variant) {
-        if (variant.uploadDeferred && variant.needsUpload && !context.expired())
-            return reachOfParts(variant.compiled, variant.compiled.layers.data(),
-                                static_cast<std::uint32_t>(variant.compiled.layers.size()));
+        if (variant.uploadDeferred && variant.needsUpload && !context.expired()) {
+            if (!variant.compiledReach)
+                variant.compiledReach = reachOfParts(variant.compiled, variant.compiled.layers.data(),
+                                                     static_cast<std::uint32_t>(variant.compiled.layers.size()));
+            return variant.compiledReach;
+        }
         settle(variant);
         return variant.resources ? std::optional<MaterialReach>(reachOf(*variant.resources)) : std::nullopt;
     }

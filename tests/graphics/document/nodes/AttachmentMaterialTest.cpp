@@ -143,6 +143,74 @@ TEST_F(AttachmentMaterialTest, ReshapesReadLateAnswerAsReshapesReadAtOnce) {
     }
 }
 
+// The reach is read many times between uploads (every reach query of the
+// node tree), so it is kept from the first reading until the compiled
+// material changes. Each case reads it, changes what it depends on (a
+// variable of the blur, the resolution factor, the box of a box-placed
+// layer) and reshapes with the upload still deferred: the reach must be that
+// of a new attachment, read before and after its upload, and must have
+// changed where the case changes it.
+TEST_F(AttachmentMaterialTest, TheReachFollowsEachNewCompilation) {
+    auto const constant = [](double value) {
+        Action::ConstantList made;
+        made.append(Data::ConstantVariant{Data::ConstantValue{.name = "k", .value = value}});
+        return made;
+    };
+    struct Case {
+        char const* name;
+        std::function<void(Data::MaterialLayer&)> prepare;
+        std::function<void(Node&)> change;
+        bool changesReach;
+    };
+    Case const cases[] = {
+        {"a variable of the blur",
+         [](Data::MaterialLayer& top) { top.masking.blur = Data::makeEquation("k"); },
+         [&](Node&) { solvers->expressionSolver.setConstants(constant(40.0), {}); }, true},
+        {"the resolution factor",
+         [](Data::MaterialLayer& top) { top.masking.blur = Data::makeExpression(300.0); },
+         [&](Node&) { solvers->factor = 0.25; }, true},
+        {"a variable of a stroke",
+         [](Data::MaterialLayer& top) {
+             top.masking.type = TarvoCore::Enum::LayerMasking::Outset;
+             top.masking.thickness = Data::makeEquation("k");
+         },
+         [&](Node&) { solvers->expressionSolver.setConstants(constant(25.0), {}); }, true},
+        {"a new box of a literal blur",
+         [](Data::MaterialLayer& top) { top.masking.blur = Data::makeExpression(6.0); },
+         [](Node& node) {
+             node.modelMatrix(0, 0) = 3.0;
+             node.children[0].modelMatrix(0, 0) = 120.0;
+         },
+         false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        solvers = std::make_shared<TarvoCore::Graphics::Solver::SolverController>();
+        solvers->expressionSolver.setConstants(constant(2.0), {});
+        material.layerList.clear();
+        c.prepare(material.layerList.append());
+        Node node = build(layer);
+        auto attachment = attach(node);
+        auto const before = attachment->materialReach();
+        ASSERT_TRUE(before);
+        EXPECT_EQ(attachment->materialReach(), before);
+        c.change(node);
+        attachment->reshapeDrawable(node);
+        auto const after = attachment->materialReach();
+        ASSERT_TRUE(after);
+        auto fresh = attach(node);
+        EXPECT_EQ(after, fresh->materialReach());
+        ASSERT_TRUE(fresh->material());
+        EXPECT_EQ(after, fresh->materialReach());
+        if (c.changesReach) {
+            EXPECT_NE(after, before);
+        }
+        // Uploaded at last, the resources answer what was read before.
+        ASSERT_TRUE(attachment->material());
+        EXPECT_EQ(attachment->materialReach(), after);
+    }
+}
+
 // A reshape with the box unchanged may keep the compiled material only when
 // nothing it was compiled from changed. Each case changes one thing outside
 // the material between the compilations (a variable an equation reads, a
