@@ -48,20 +48,19 @@ auto AttachmentAllocatorVisitor<Backend>::operator()(Content<Data::PageVectorGro
     if (material == nullptr) {
         return nullptr;
     }
-    std::shared_ptr<const Data::Material> copy;
-    if (controller.sharesMaterialCopies) {
-        std::shared_ptr<const Data::Material>& shared = controller.materialCopies[material];
-        if (!shared) {
-            shared = std::make_shared<const Data::Material>(*material);
-        }
-        copy = shared;
-    } else {
-        copy = std::make_shared<const Data::Material>(*material);
-    }
     DocumentController<Backend>* owner = &controller;
+    auto imageTexture = [owner](Hash::Key key) { return owner->imageTextureForKey(key); };
+    if (!controller.sharesMaterialCopies) {
+        // The attachment keeps its own copy of what it reads.
+        return std::make_unique<Attachments::AttachmentMaterial<Backend>>(
+            context.weak(), solverController.weak(), *material, std::move(imageTexture), node, upload);
+    }
+    std::shared_ptr<const Data::Material>& shared = controller.materialCopies[material];
+    if (!shared) {
+        shared = std::make_shared<const Data::Material>(*material);
+    }
     return std::make_unique<Attachments::AttachmentMaterial<Backend>>(
-        context.weak(), solverController.weak(), std::move(copy),
-        [owner](Hash::Key key) { return owner->imageTextureForKey(key); }, node, upload);
+        context.weak(), solverController.weak(), shared, std::move(imageTexture), node, upload);
 }
 
 template <typename Backend>

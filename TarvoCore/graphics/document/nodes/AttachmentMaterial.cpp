@@ -81,9 +81,45 @@ template <typename Numbers>
     return std::memcmp(&a, &b, sizeof(Numbers)) == 0;
 }
 
-[[nodiscard]] bool readsOutside(Data::Material const& material) {
+// What an attachment keeps of its material: a copy that several
+// attachments share, or its own copy of what it reads (the key, the name
+// and the layers, the null ones left out), the layers side by side.
+class MaterialCopy {
+public:
+    MaterialCopy() = default;
+    explicit MaterialCopy(std::shared_ptr<Data::Material const> shared) : shared_(std::move(shared)) {}
+    explicit MaterialCopy(Data::Material const& material) : key_(material.key), name_(material.name) {
+        layers_.reserve(material.layerList.size());
+        for (auto const& layer : material.layerList) {
+            if (layer != nullptr)
+                layers_.push_back(*layer);
+        }
+    }
+
+    [[nodiscard]] Foundation::Hash::Key key() const noexcept { return shared_ ? shared_->key : key_; }
+    [[nodiscard]] std::string const& name() const noexcept { return shared_ ? shared_->name : name_; }
+    // The layers, top first; a null one is to be skipped.
+    [[nodiscard]] std::size_t layerCount() const noexcept {
+        return shared_ ? shared_->layerList.size() : layers_.size();
+    }
+    [[nodiscard]] Data::MaterialLayer const* layerAt(std::size_t i) const noexcept {
+        return shared_ ? shared_->layerList[i].get() : &layers_[i];
+    }
+
+private:
+    std::shared_ptr<Data::Material const> shared_{};
+    Foundation::Hash::Key key_{};
+    std::string name_{};
+    std::vector<Data::MaterialLayer> layers_{};
+};
+
+[[nodiscard]] bool readsOutside(MaterialCopy const& material) {
+    // As a walk of the layer list: its null items are skipped.
     OutsideReads walk;
-    walk(material.layerList);
+    for (std::size_t i = 0; i < material.layerCount() && !walk.found; ++i) {
+        if (Data::MaterialLayer const* layer = material.layerAt(i))
+            walk(*layer);
+    }
     return walk.found;
 }
 
@@ -105,10 +141,13 @@ template <typename Numbers>
         content);
 }
 
-[[nodiscard]] bool placesLayersInTheBox(Data::Material const& material) noexcept {
-    return std::any_of(material.layerList.begin(), material.layerList.end(), [](auto const& layer) {
-        return layer != nullptr && placedInTheBox(layer->content);
-    });
+[[nodiscard]] bool placesLayersInTheBox(MaterialCopy const& material) noexcept {
+    for (std::size_t i = 0; i < material.layerCount(); ++i) {
+        Data::MaterialLayer const* layer = material.layerAt(i);
+        if (layer != nullptr && placedInTheBox(layer->content))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -168,7 +207,7 @@ struct AttachmentMaterial<Backend>::Impl {
 
     std::weak_ptr<Renderer::Context<Backend>> context;
     std::weak_ptr<Solver::SolverController> solvers;
-    std::shared_ptr<Data::Material const> material;
+    MaterialCopy material;
     std::vector<Variant> variants;
     Node const* node = nullptr;
     bool needsRedraw = true;
@@ -191,7 +230,7 @@ struct AttachmentMaterial<Backend>::Impl {
     std::span<Renderer::MaterialLayerInput const> layerInputs{};
 
     void fillInputs(Solver::SolverController& controller) {
-        std::size_t const most = material->layerList.size();
+        std::size_t const most = material.layerCount();
         Renderer::MaterialLayerInput* list = fewInputs.data();
         if (most > fewInputs.size()) {
             manyInputs.resize(most);
@@ -199,7 +238,7 @@ struct AttachmentMaterial<Backend>::Impl {
         }
         std::size_t count = 0;
         for (std::size_t i = most; i-- > 0;) {
-            Data::MaterialLayer const* layer = material->layerList[i].get();
+            Data::MaterialLayer const* layer = material.layerAt(i);
             if (layer == nullptr)
                 continue;
             Data::LayerCompositing const& c = layer->compositing;
@@ -340,7 +379,7 @@ struct AttachmentMaterial<Backend>::Impl {
         std::shared_ptr<Renderer::Context<Backend>> const lockedContext = context.lock();
         if (!lockedContext)
             return;
-        variant.resources = Renderer::makeMaterialResources<Backend>(*lockedContext, variant.compiled, material->name);
+        variant.resources = Renderer::makeMaterialResources<Backend>(*lockedContext, variant.compiled, material.name());
         variant.needsUpload = false;
     }
 
@@ -369,6 +408,23 @@ struct AttachmentMaterial<Backend>::Impl {
         return variant.resources ? std::optional<MaterialReach>(reachOf(*variant.resources)) : std::nullopt;
     }
 
+    // What both constructors do once the material is kept: scale 1
+    // compiled for the node, its upload left until it is read.
+    void start(std::weak_ptr<Renderer::Context<Backend>> context_, std::weak_ptr<Solver::SolverController> solvers_,
+               ImageTexture imageTexture, Node& node_, bool drawable) {
+        context = std::move(context_);
+        solvers = std::move(solvers_);
+        options.imageSource = std::move(imageTexture);
+        options.previewGradientMaps = false;
+        selfContained = !readsOutside(material);
+        boxPlaced = placesLayersInTheBox(material);
+        node = &node_;
+        variants.push_back(Variant{1.0});
+        compile(variants.front(), true);
+        if (drawable)
+            deferUpload(variants.front());
+    }
+
     [[nodiscard]] Variant& variantAt(double scale) {
         for (Variant& variant : variants) {
             if (variant.scale == scale) {
@@ -395,8 +451,10 @@ AttachmentMaterial<Backend>::AttachmentMaterial(std::weak_ptr<Renderer::Context<
                                                 std::weak_ptr<Solver::SolverController> solvers,
                                                 Data::Material const& material, ImageTexture imageTexture, Node& node,
                                                 bool drawable)
-    : AttachmentMaterial(std::move(context), std::move(solvers), std::make_shared<Data::Material const>(material),
-                         std::move(imageTexture), node, drawable) {}
+    : impl(std::make_unique<Impl>()) {
+    impl->material = MaterialCopy(material);
+    impl->start(std::move(context), std::move(solvers), std::move(imageTexture), node, drawable);
+}
 
 template <typename Backend>
 AttachmentMaterial<Backend>::AttachmentMaterial(std::weak_ptr<Renderer::Context<Backend>> context,
@@ -404,18 +462,8 @@ AttachmentMaterial<Backend>::AttachmentMaterial(std::weak_ptr<Renderer::Context<
                                                 std::shared_ptr<Data::Material const> material,
                                                 ImageTexture imageTexture, Node& node, bool drawable)
     : impl(std::make_unique<Impl>()) {
-    impl->context = std::move(context);
-    impl->solvers = std::move(solvers);
-    impl->material = material ? std::move(material) : std::make_shared<Data::Material const>();
-    impl->options.imageSource = std::move(imageTexture);
-    impl->options.previewGradientMaps = false;
-    impl->selfContained = !readsOutside(*impl->material);
-    impl->boxPlaced = placesLayersInTheBox(*impl->material);
-    impl->node = &node;
-    impl->variants.push_back(typename Impl::Variant{1.0});
-    impl->compile(impl->variants.front(), true);
-    if (drawable)
-        impl->deferUpload(impl->variants.front());
+    impl->material = MaterialCopy(material ? std::move(material) : std::make_shared<Data::Material const>());
+    impl->start(std::move(context), std::move(solvers), std::move(imageTexture), node, drawable);
 }
 
 template <typename Backend>
@@ -448,7 +496,7 @@ void AttachmentMaterial<Backend>::cleanupDrawable(Node& node) {
 template <typename Backend>
 bool AttachmentMaterial<Backend>::reusableFor(Node const& node) const {
     Data::PageVectorGroup const* group = node.template contentAs<Data::PageVectorGroup>();
-    return group != nullptr && group->materialKey == impl->material->key;
+    return group != nullptr && group->materialKey == impl->material.key();
 }
 
 template <typename Backend>

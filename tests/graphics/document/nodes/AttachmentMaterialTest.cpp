@@ -537,6 +537,108 @@ TEST_F(AttachmentMaterialTest, AttachmentsOfOneSharedCopyKeepItWhenTheMaterialCh
     EXPECT_FALSE(empty.reusableFor(node));
 }
 
+// An attachment handed the material keeps its own copy of what it reads
+// (the layers side by side, the null ones left out); one handed a copy
+// shares it. Both must answer alike for any material, at every scale and
+// after every reshape, and neither follows the source when it changes.
+TEST_F(AttachmentMaterialTest, AnOwnCopyAnswersWhatASharedCopyAnswers) {
+    using Masking = TarvoCore::Enum::LayerMasking;
+    using Alpha = TarvoCore::Enum::AlphaCompositing;
+    auto const blurred = [](Data::MaterialLayer& layer, Masking masking, double thickness, double blur) {
+        layer.masking.type = masking;
+        layer.masking.thickness = Data::makeExpression(thickness);
+        layer.masking.blur = Data::makeExpression(blur);
+    };
+    struct Case {
+        char const* name;
+        std::function<void(Data::Material&)> fill;
+    };
+    Case const cases[] = {
+        {"one colour layer", [](Data::Material& m) { m.layerList.append(); }},
+        {"no layers", [](Data::Material&) {}},
+        {"null layers around a stroke and a gradient",
+         [&](Data::Material& m) {
+             m.layerList.push_back(nullptr);
+             blurred(m.layerList.append(), Masking::Stroke, 6.0, 0.0);
+             m.layerList.push_back(nullptr);
+             m.layerList.append().content = Data::MaterialGradientGenerator{};
+             m.layerList.push_back(nullptr);
+         }},
+        {"a hidden outset, an equation and a discarding layer",
+         [&](Data::Material& m) {
+             Data::MaterialLayer& hidden = m.layerList.append();
+             blurred(hidden, Masking::Outset, 5.0, 3.0);
+             hidden.hidden = true;
+             m.layerList.append().compositing.opacity = Data::makeEquation("0.5 + 0.25");
+             m.layerList.append().compositing.alpha = Alpha::AboveInside;
+         }},
+        {"seven layers of every masking",
+         [&](Data::Material& m) {
+             m.name = "A material with a name too long to be kept in place";
+             for (int i = 0; i < 7; ++i) {
+                 Data::MaterialLayer& layer = m.layerList.append();
+                 blurred(layer, i % 3 == 0 ? Masking::Fill : i % 3 == 1 ? Masking::Stroke : Masking::Outset,
+                         2.0 + i, 1.5 * i);
+                 if (i == 4)
+                     layer.content = Data::MaterialGradientGenerator{};
+                 if (i == 5)
+                     layer.compositing.alpha = Alpha::AboveInside;
+             }
+             m.layerList.insert(m.layerList.begin() + 3, nullptr);
+         }},
+    };
+    auto const expectSame = [](Material& own, Material& shared, Node& node, double scale) {
+        auto const a = own.material(node, scale);
+        auto const b = shared.material(node, scale);
+        ASSERT_EQ(!a, !b);
+        if (a) {
+            EXPECT_NE(a, b);
+            Renderer::MaterialSummary const& x = *a;
+            Renderer::MaterialSummary const& y = *b;
+            EXPECT_EQ(x, y);
+            ASSERT_EQ(a->layerCount, b->layerCount);
+            ASSERT_EQ(a->layers.count, b->layers.count);
+            EXPECT_EQ(std::memcmp(a->layers.contents, b->layers.contents,
+                                  sizeof(Shader::MaterialLayer) * a->layers.count),
+                      0);
+        }
+        EXPECT_EQ(own.materialReach(node, scale), shared.materialReach(node, scale));
+        EXPECT_EQ(own.materialReach(), shared.materialReach());
+        EXPECT_EQ(*own.hitShape(), *shared.hitShape());
+        EXPECT_EQ(own.needsRedraw(), shared.needsRedraw());
+        EXPECT_EQ(own.compileCount(), shared.compileCount());
+        EXPECT_EQ(own.scales(), shared.scales());
+        EXPECT_EQ(own.reusableFor(node), shared.reusableFor(node));
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        material.layerList.clear();
+        c.fill(material);
+        Node node = build(layer);
+        auto own = attach(node);
+        Material shared(context, solvers, std::make_shared<Data::Material const>(material), {}, node, true);
+        EXPECT_EQ(own->materialReach(), shared.materialReach());
+        EXPECT_TRUE(own->reusableFor(node));
+        // The source changes after the copies: neither follows it.
+        for (auto& item : material.layerList) {
+            if (item)
+                item->compositing.alpha = Alpha::AboveInside;
+        }
+        material.layerList.append().content = Data::MaterialGradientGenerator{};
+        for (double const width : {40.0, 90.0, 90.0, 13.0}) {
+            SCOPED_TRACE(width);
+            node.modelMatrix(0, 0) = width / 40.0;
+            node.children[0].modelMatrix(0, 0) = width;
+            own->reshapeDrawable(node);
+            shared.reshapeDrawable(node);
+            for (double const scale : {1.0, 2.0, 0.5})
+                expectSame(*own, shared, node, scale);
+            own->clearRedraw();
+            shared.clearRedraw();
+        }
+    }
+}
+
 TEST_F(AttachmentMaterialTest, DiscardingLayersMakeTheReachUnbounded) {
     material.layerList[0]->compositing.alpha = TarvoCore::Enum::AlphaCompositing::AboveInside;
     Node node = build(layer);
