@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -217,6 +219,56 @@ TEST_F(AllocatorFixture, AttachmentsOfAnOwnCopyAnswerAsThoseOfASharedOne) {
                                   sizeof(*x->layers.contents) * x->layers.count),
                       0);
         }
+    }
+}
+
+// The allocator answers the kinds that get no attachment before it makes a
+// visitor: for every node of a page of every kind (with and without a scene
+// pool) it must answer what the visitor answers, an attachment of the same
+// kind or none.
+TEST_F(AllocatorFixture, AnswersEveryKindAsItsVisitor) {
+    Data::Document document = vectorAndImageDocument();
+    Data::Page& page = *document.pageList[0];
+    page.layerList.append(layerOf(Data::PageGroup{}, "group"))
+        .layerList.append(layerOf(Data::PageMaskGroup{}, "mask"))
+        .layerList.append(layerOf(Data::PageTextShape{}, "text"));
+    page.layerList.append(layerOf(includeOf("parts/logo.tarvo", {1.0}), "include"));
+    page.layerList.append(layerOf(includeOf("", {}), "unset include"));
+    for (auto&& layer : {layerOf(Data::PageLineGuide{}, "line"), layerOf(Data::PageGridGuide{}, "grid"),
+                         layerOf(Data::PageDistantLight{}, "light"), layerOf(Data::PagePointLight{}, "point"),
+                         layerOf(Data::PageSuperellipseShape{}, "superellipse"),
+                         layerOf(Data::PagePolygonShape{}, "polygon"), layerOf(Data::PagePathShape{}, "path")}) {
+        page.layerList.append(layer);
+    }
+    for (const bool pooled : {false, true}) {
+        SCOPED_TRACE(pooled);
+        controller.includeScenes = pooled ? pool : nullptr;
+        controller.setDocument(Data::Document(document));
+        std::size_t visited = 0;
+        std::size_t attached = 0;
+        std::function<void(Node&)> check = [&](Node& node) {
+            ++visited;
+            for (const bool shown : {false, true}) {
+                const auto made = controller.pageTree.attachmentAllocator(node, {.shown = shown});
+                const Document::Detail::AttachmentAllocatorVisitor<Backend> visitor{
+                    controller.context, controller.solverController, controller, node, shown};
+                const auto plain = std::visit(visitor, node.content);
+                ASSERT_EQ(made == nullptr, plain == nullptr) << node.content.index();
+                if (made != nullptr) {
+                    ++attached;
+                    EXPECT_EQ(typeid(*made), typeid(*plain)) << node.content.index();
+                }
+            }
+            for (Node& child : node.children) {
+                check(child);
+            }
+        };
+        for (Node& root : controller.pageTree.roots) {
+            check(root);
+        }
+        // Pages, shapes, groups, guides, lights, text, includes and images were all met.
+        EXPECT_GT(visited, 20u);
+        EXPECT_EQ(attached, pooled ? 12u : 8u);
     }
 }
 
