@@ -419,7 +419,8 @@ struct AttachmentMaterial<Backend>::Impl {
         selfContained = !readsOutside(material);
         boxPlaced = placesLayersInTheBox(material);
         node = &node_;
-        variants.push_back(Variant{1.0});
+        // Made in place: a variant is scale 1 when made.
+        variants.emplace_back();
         compile(variants.front(), true);
         if (drawable)
             deferUpload(variants.front());
@@ -438,7 +439,7 @@ struct AttachmentMaterial<Backend>::Impl {
         }
         if (variants.size() >= materialVariantLimit)
             variants.erase(variants.begin() + 1);
-        variants.push_back(Variant{scale});
+        variants.emplace_back().scale = scale;
         Variant& added = variants.back();
         compile(added, true);
         upload(added);
