@@ -40,6 +40,17 @@ ConstantList includeConstantsFor(const DocumentController<Backend>& controller, 
 
 // ---- The visitor ------------------------------------------------------------------------
 
+// Whether the content is of a kind the visitor may give an attachment, or
+// valueless.
+template <typename Backend, typename Content>
+[[nodiscard]] bool getsAttachment(const Content& content) noexcept {
+    return content.valueless_by_exception() ||
+           std::holds_alternative<Nodes::NodeContent<Backend, Data::PageVectorGroup>>(content) ||
+           std::holds_alternative<Nodes::NodeContent<Backend, Data::PageTarvoInclude>>(content) ||
+           std::holds_alternative<Nodes::NodeContent<Backend, Data::PageImageInclude>>(content);
+}
+
+
 template <typename Backend>
 auto AttachmentAllocatorVisitor<Backend>::operator()(Content<Data::PageVectorGroup>& content) const -> Result {
     const Locator::IndexPath path = controller.keyIndex.materialPathOf(controller.document, content.content->materialKey);
@@ -48,20 +59,19 @@ auto AttachmentAllocatorVisitor<Backend>::operator()(Content<Data::PageVectorGro
     if (material == nullptr) {
         return nullptr;
     }
-    std::shared_ptr<const Data::Material> copy;
-    if (controller.sharesMaterialCopies) {
-        std::shared_ptr<const Data::Material>& shared = controller.materialCopies[material];
-        if (!shared) {
-            shared = std::make_shared<const Data::Material>(*material);
-        }
-        copy = shared;
-    } else {
-        copy = std::make_shared<const Data::Material>(*material);
-    }
     DocumentController<Backend>* owner = &controller;
+    auto imageTexture = [owner](Hash::Key key) { return owner->imageTextureForKey(key); };
+    if (!controller.sharesMaterialCopies) {
+        // The attachment keeps its own copy of what it reads.
+        return std::make_unique<Attachments::AttachmentMaterial<Backend>>(
+            context.weak(), solverController.weak(), *material, std::move(imageTexture), node, upload);
+    }
+    std::shared_ptr<const Data::Material>& shared = controller.materialCopies[material];
+    if (!shared) {
+        shared = std::make_shared<const Data::Material>(*material);
+    }
     return std::make_unique<Attachments::AttachmentMaterial<Backend>>(
-        context.weak(), solverController.weak(), std::move(copy),
-        [owner](Hash::Key key) { return owner->imageTextureForKey(key); }, node, upload);
+        context.weak(), solverController.weak(), shared, std::move(imageTexture), node, upload);
 }
 
 template <typename Backend>
@@ -106,7 +116,14 @@ auto AttachmentAllocatorVisitor<Backend>::operator()(Content<Data::PageImageIncl
 template <typename Backend>
 Attachments::AttachmentAllocator<Backend> pageAttachmentAllocator(DocumentController<Backend>& controller) {
     DocumentController<Backend>* owner = &controller;
-    return [owner](Nodes::Node<Backend>& node, const Attachments::AttachmentOptions& options) {
+    return [owner](Nodes::Node<Backend>& node, const Attachments::AttachmentOptions& options)
+               -> typename AttachmentAllocatorVisitor<Backend>::Result {
+        // Most nodes are of kinds that get none: they are answered before a
+        // visitor is made (a valueless content still goes to the visit,
+        // which throws).
+        if (!getsAttachment<Backend>(node.content)) {
+            return nullptr;
+        }
         const AttachmentAllocatorVisitor<Backend> visitor{owner->context, owner->solverController, *owner, node,
                                                           options.shown};
         return std::visit(visitor, node.content);

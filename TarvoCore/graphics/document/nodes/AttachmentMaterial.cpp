@@ -11,11 +11,15 @@
 #include <cstring>
 #include <type_traits>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace TarvoCore::Graphics::Document::Attachments {
 
 namespace {
+
+// The most material layers a compilation's inputs hold in place.
+constexpr std::size_t fewLayerInputs = 4;
 
 template <typename Backend>
 [[nodiscard]] bool isShape(Nodes::Node<Backend> const& node) noexcept {
@@ -77,9 +81,45 @@ template <typename Numbers>
     return std::memcmp(&a, &b, sizeof(Numbers)) == 0;
 }
 
-[[nodiscard]] bool readsOutside(Data::Material const& material) {
+// What an attachment keeps of its material: a copy that several
+// attachments share, or its own copy of what it reads (the key, the name
+// and the layers, the null ones left out), the layers side by side.
+class MaterialCopy {
+public:
+    MaterialCopy() = default;
+    explicit MaterialCopy(std::shared_ptr<Data::Material const> shared) : shared_(std::move(shared)) {}
+    explicit MaterialCopy(Data::Material const& material) : key_(material.key), name_(material.name) {
+        layers_.reserve(material.layerList.size());
+        for (auto const& layer : material.layerList) {
+            if (layer != nullptr)
+                layers_.push_back(*layer);
+        }
+    }
+
+    [[nodiscard]] Foundation::Hash::Key key() const noexcept { return shared_ ? shared_->key : key_; }
+    [[nodiscard]] std::string const& name() const noexcept { return shared_ ? shared_->name : name_; }
+    // The layers, top first; a null one is to be skipped.
+    [[nodiscard]] std::size_t layerCount() const noexcept {
+        return shared_ ? shared_->layerList.size() : layers_.size();
+    }
+    [[nodiscard]] Data::MaterialLayer const* layerAt(std::size_t i) const noexcept {
+        return shared_ ? shared_->layerList[i].get() : &layers_[i];
+    }
+
+private:
+    std::shared_ptr<Data::Material const> shared_{};
+    Foundation::Hash::Key key_{};
+    std::string name_{};
+    std::vector<Data::MaterialLayer> layers_{};
+};
+
+[[nodiscard]] bool readsOutside(MaterialCopy const& material) {
+    // As a walk of the layer list: its null items are skipped.
     OutsideReads walk;
-    walk(material.layerList);
+    for (std::size_t i = 0; i < material.layerCount() && !walk.found; ++i) {
+        if (Data::MaterialLayer const* layer = material.layerAt(i))
+            walk(*layer);
+    }
     return walk.found;
 }
 
@@ -101,10 +141,13 @@ template <typename Numbers>
         content);
 }
 
-[[nodiscard]] bool placesLayersInTheBox(Data::Material const& material) noexcept {
-    return std::any_of(material.layerList.begin(), material.layerList.end(), [](auto const& layer) {
-        return layer != nullptr && placedInTheBox(layer->content);
-    });
+[[nodiscard]] bool placesLayersInTheBox(MaterialCopy const& material) noexcept {
+    for (std::size_t i = 0; i < material.layerCount(); ++i) {
+        Data::MaterialLayer const* layer = material.layerAt(i);
+        if (layer != nullptr && placedInTheBox(layer->content))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -157,11 +200,14 @@ struct AttachmentMaterial<Backend>::Impl {
         // What the last compilation read besides the material, when the
         // material reads nothing else (see `Impl::selfContained`).
         std::optional<CompileInputs> inputs{};
+        // The reach of `compiled`, worked out when first asked; emptied
+        // whenever `compiled` changes.
+        std::optional<MaterialReach> compiledReach{};
     };
 
     std::weak_ptr<Renderer::Context<Backend>> context;
     std::weak_ptr<Solver::SolverController> solvers;
-    std::shared_ptr<Data::Material const> material;
+    MaterialCopy material;
     std::vector<Variant> variants;
     Node const* node = nullptr;
     bool needsRedraw = true;
@@ -177,22 +223,31 @@ struct AttachmentMaterial<Backend>::Impl {
     // Kept between compilations: the image source stays, the rest is
     // written each time.
     Renderer::MaterialCompileOptions<Backend> options{};
-    std::vector<Renderer::MaterialLayerInput> layerInputs{};
+    // The layers a compilation reads, top layer last: held in place for a
+    // material of a few layers (most of them), else in the list.
+    std::array<Renderer::MaterialLayerInput, fewLayerInputs> fewInputs{};
+    std::vector<Renderer::MaterialLayerInput> manyInputs{};
+    std::span<Renderer::MaterialLayerInput const> layerInputs{};
 
     void fillInputs(Solver::SolverController& controller) {
-        std::vector<Renderer::MaterialLayerInput>& list = layerInputs;
-        list.clear();
-        list.reserve(material->layerList.size());
-        for (std::size_t i = material->layerList.size(); i-- > 0;) {
-            Data::MaterialLayer const* layer = material->layerList[i].get();
+        std::size_t const most = material.layerCount();
+        Renderer::MaterialLayerInput* list = fewInputs.data();
+        if (most > fewInputs.size()) {
+            manyInputs.resize(most);
+            list = manyInputs.data();
+        }
+        std::size_t count = 0;
+        for (std::size_t i = most; i-- > 0;) {
+            Data::MaterialLayer const* layer = material.layerAt(i);
             if (layer == nullptr)
                 continue;
             Data::LayerCompositing const& c = layer->compositing;
-            list.push_back({layer, static_cast<std::uint32_t>(c.alpha), static_cast<std::uint32_t>(c.color),
-                            static_cast<std::uint8_t>(c.legacy ? 1 : 0), !layer->hidden,
-                            static_cast<float>(controller.expressionSolver(c.opacity)),
-                            static_cast<float>(controller.expressionSolver(c.sharpness))});
+            list[count++] = {layer, static_cast<std::uint32_t>(c.alpha), static_cast<std::uint32_t>(c.color),
+                             static_cast<std::uint8_t>(c.legacy ? 1 : 0), !layer->hidden,
+                             static_cast<float>(controller.expressionSolver(c.opacity)),
+                             static_cast<float>(controller.expressionSolver(c.sharpness))};
         }
+        layerInputs = {list, count};
     }
 
     void rebuildHitShape(std::vector<Shader::MaterialLayer> const& layers) {
@@ -280,6 +335,7 @@ struct AttachmentMaterial<Backend>::Impl {
         if (!force && compiled == variant.compiled)
             return;
         variant.compiled = std::move(compiled);
+        variant.compiledReach.reset();
         variant.needsUpload = true;
         if (s == 1.0)
             rebuildHitShape(variant.compiled.layers);
@@ -309,6 +365,7 @@ struct AttachmentMaterial<Backend>::Impl {
             return;
         compiled.size = size;
         compiled.fieldRadius = fieldRadius;
+        variant.compiledReach.reset();
         variant.needsUpload = true;
         if (variant.scale == 1.0)
             rebuildHitShape(compiled.layers);
@@ -322,7 +379,7 @@ struct AttachmentMaterial<Backend>::Impl {
         std::shared_ptr<Renderer::Context<Backend>> const lockedContext = context.lock();
         if (!lockedContext)
             return;
-        variant.resources = Renderer::makeMaterialResources<Backend>(*lockedContext, variant.compiled, material->name);
+        variant.resources = Renderer::makeMaterialResources<Backend>(*lockedContext, variant.compiled, material.name());
         variant.needsUpload = false;
     }
 
@@ -341,11 +398,32 @@ struct AttachmentMaterial<Backend>::Impl {
     // The reach of the resources the variant has, or would have after its
     // deferred upload: those resources copy the compiled summary and records.
     [[nodiscard]] std::optional<MaterialReach> reachAt(Variant& variant) {
-        if (variant.uploadDeferred && variant.needsUpload && !context.expired())
-            return reachOfParts(variant.compiled, variant.compiled.layers.data(),
-                                static_cast<std::uint32_t>(variant.compiled.layers.size()));
+        if (variant.uploadDeferred && variant.needsUpload && !context.expired()) {
+            if (!variant.compiledReach)
+                variant.compiledReach = reachOfParts(variant.compiled, variant.compiled.layers.data(),
+                                                     static_cast<std::uint32_t>(variant.compiled.layers.size()));
+            return variant.compiledReach;
+        }
         settle(variant);
         return variant.resources ? std::optional<MaterialReach>(reachOf(*variant.resources)) : std::nullopt;
+    }
+
+    // What both constructors do once the material is kept: scale 1
+    // compiled for the node, its upload left until it is read.
+    void start(std::weak_ptr<Renderer::Context<Backend>> context_, std::weak_ptr<Solver::SolverController> solvers_,
+               ImageTexture imageTexture, Node& node_, bool drawable) {
+        context = std::move(context_);
+        solvers = std::move(solvers_);
+        options.imageSource = std::move(imageTexture);
+        options.previewGradientMaps = false;
+        selfContained = !readsOutside(material);
+        boxPlaced = placesLayersInTheBox(material);
+        node = &node_;
+        // Made in place: a variant is scale 1 when made.
+        variants.emplace_back();
+        compile(variants.front(), true);
+        if (drawable)
+            deferUpload(variants.front());
     }
 
     [[nodiscard]] Variant& variantAt(double scale) {
@@ -361,7 +439,7 @@ struct AttachmentMaterial<Backend>::Impl {
         }
         if (variants.size() >= materialVariantLimit)
             variants.erase(variants.begin() + 1);
-        variants.push_back(Variant{scale});
+        variants.emplace_back().scale = scale;
         Variant& added = variants.back();
         compile(added, true);
         upload(added);
@@ -374,8 +452,10 @@ AttachmentMaterial<Backend>::AttachmentMaterial(std::weak_ptr<Renderer::Context<
                                                 std::weak_ptr<Solver::SolverController> solvers,
                                                 Data::Material const& material, ImageTexture imageTexture, Node& node,
                                                 bool drawable)
-    : AttachmentMaterial(std::move(context), std::move(solvers), std::make_shared<Data::Material const>(material),
-                         std::move(imageTexture), node, drawable) {}
+    : impl(std::make_unique<Impl>()) {
+    impl->material = MaterialCopy(material);
+    impl->start(std::move(context), std::move(solvers), std::move(imageTexture), node, drawable);
+}
 
 template <typename Backend>
 AttachmentMaterial<Backend>::AttachmentMaterial(std::weak_ptr<Renderer::Context<Backend>> context,
@@ -383,18 +463,8 @@ AttachmentMaterial<Backend>::AttachmentMaterial(std::weak_ptr<Renderer::Context<
                                                 std::shared_ptr<Data::Material const> material,
                                                 ImageTexture imageTexture, Node& node, bool drawable)
     : impl(std::make_unique<Impl>()) {
-    impl->context = std::move(context);
-    impl->solvers = std::move(solvers);
-    impl->material = material ? std::move(material) : std::make_shared<Data::Material const>();
-    impl->options.imageSource = std::move(imageTexture);
-    impl->options.previewGradientMaps = false;
-    impl->selfContained = !readsOutside(*impl->material);
-    impl->boxPlaced = placesLayersInTheBox(*impl->material);
-    impl->node = &node;
-    impl->variants.push_back(typename Impl::Variant{1.0});
-    impl->compile(impl->variants.front(), true);
-    if (drawable)
-        impl->deferUpload(impl->variants.front());
+    impl->material = MaterialCopy(material ? std::move(material) : std::make_shared<Data::Material const>());
+    impl->start(std::move(context), std::move(solvers), std::move(imageTexture), node, drawable);
 }
 
 template <typename Backend>
@@ -427,7 +497,7 @@ void AttachmentMaterial<Backend>::cleanupDrawable(Node& node) {
 template <typename Backend>
 bool AttachmentMaterial<Backend>::reusableFor(Node const& node) const {
     Data::PageVectorGroup const* group = node.template contentAs<Data::PageVectorGroup>();
-    return group != nullptr && group->materialKey == impl->material->key;
+    return group != nullptr && group->materialKey == impl->material.key();
 }
 
 template <typename Backend>

@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -169,6 +172,103 @@ TEST_F(AllocatorFixture, SharesMaterialCopiesOnlyWhileADocumentIsSet) {
         ASSERT_NE(kept, nullptr);
         ASSERT_TRUE(kept->materialReach(*own, 1.0));
         EXPECT_FALSE(kept->materialReach(*own, 1.0)->unbounded);
+    }
+}
+
+// Outside a document's setting each material attachment keeps its own copy
+// of the material; within it they share one. Made for the same nodes either
+// way, they must answer the same resources, reach and hit shape, and the
+// shared copy must be the one kept for the material.
+TEST_F(AllocatorFixture, AttachmentsOfAnOwnCopyAnswerAsThoseOfASharedOne) {
+    controller.setDocument(vectorAndImageDocument());
+    Data::Material& source = *controller.document.materialList[0];
+    source.layerList.append().masking.blur = Data::makeExpression(4.0);
+    source.layerList.push_back(nullptr);
+    source.layerList.append().content = Data::MaterialGradientGenerator{};
+    for (const IndexPath& path : {IndexPath{0, 0}, IndexPath{1, 0}}) {
+        SCOPED_TRACE(path.back() + 10 * path.front());
+        Node* node = controller.pageTree.nodeAt(path);
+        ASSERT_NE(node, nullptr);
+        const bool shown = path.front() == 0;
+        const auto own = controller.pageTree.attachmentAllocator(*node, {.shown = shown});
+        controller.sharesMaterialCopies = true;
+        const auto shared = controller.pageTree.attachmentAllocator(*node, {.shown = shown});
+        controller.sharesMaterialCopies = false;
+        ASSERT_EQ(controller.materialCopies.size(), 1u);
+        EXPECT_EQ(controller.materialCopies.begin()->first, &source);
+        controller.materialCopies.clear();
+        auto* a = dynamic_cast<Attachments::AttachmentMaterial<Backend>*>(own.get());
+        auto* b = dynamic_cast<Attachments::AttachmentMaterial<Backend>*>(shared.get());
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->materialReach(), b->materialReach());
+        EXPECT_EQ(*a->hitShape(), *b->hitShape());
+        EXPECT_EQ(a->compileCount(), b->compileCount());
+        EXPECT_TRUE(a->reusableFor(*node));
+        EXPECT_TRUE(b->reusableFor(*node));
+        for (const double scale : {1.0, 2.0}) {
+            const auto x = a->material(*node, scale);
+            const auto y = b->material(*node, scale);
+            ASSERT_TRUE(x);
+            ASSERT_TRUE(y);
+            const TarvoCore::Graphics::Renderer::MaterialSummary& sx = *x;
+            const TarvoCore::Graphics::Renderer::MaterialSummary& sy = *y;
+            EXPECT_EQ(sx, sy);
+            ASSERT_EQ(x->layers.count, y->layers.count);
+            EXPECT_EQ(std::memcmp(x->layers.contents, y->layers.contents,
+                                  sizeof(*x->layers.contents) * x->layers.count),
+                      0);
+        }
+    }
+}
+
+// The allocator answers the kinds that get no attachment before it makes a
+// visitor: for every node of a page of every kind (with and without a scene
+// pool) it must answer what the visitor answers, an attachment of the same
+// kind or none.
+TEST_F(AllocatorFixture, AnswersEveryKindAsItsVisitor) {
+    Data::Document document = vectorAndImageDocument();
+    Data::Page& page = *document.pageList[0];
+    page.layerList.append(layerOf(Data::PageGroup{}, "group"))
+        .layerList.append(layerOf(Data::PageMaskGroup{}, "mask"))
+        .layerList.append(layerOf(Data::PageTextShape{}, "text"));
+    page.layerList.append(layerOf(includeOf("parts/logo.tarvo", {1.0}), "include"));
+    page.layerList.append(layerOf(includeOf("", {}), "unset include"));
+    for (auto&& layer : {layerOf(Data::PageLineGuide{}, "line"), layerOf(Data::PageGridGuide{}, "grid"),
+                         layerOf(Data::PageDistantLight{}, "light"), layerOf(Data::PagePointLight{}, "point"),
+                         layerOf(Data::PageSuperellipseShape{}, "superellipse"),
+                         layerOf(Data::PagePolygonShape{}, "polygon"), layerOf(Data::PagePathShape{}, "path")}) {
+        page.layerList.append(layer);
+    }
+    for (const bool pooled : {false, true}) {
+        SCOPED_TRACE(pooled);
+        controller.includeScenes = pooled ? pool : nullptr;
+        controller.setDocument(Data::Document(document));
+        std::size_t visited = 0;
+        std::size_t attached = 0;
+        std::function<void(Node&)> check = [&](Node& node) {
+            ++visited;
+            for (const bool shown : {false, true}) {
+                const auto made = controller.pageTree.attachmentAllocator(node, {.shown = shown});
+                const Document::Detail::AttachmentAllocatorVisitor<Backend> visitor{
+                    controller.context, controller.solverController, controller, node, shown};
+                const auto plain = std::visit(visitor, node.content);
+                ASSERT_EQ(made == nullptr, plain == nullptr) << node.content.index();
+                if (made != nullptr) {
+                    ++attached;
+                    EXPECT_EQ(typeid(*made), typeid(*plain)) << node.content.index();
+                }
+            }
+            for (Node& child : node.children) {
+                check(child);
+            }
+        };
+        for (Node& root : controller.pageTree.roots) {
+            check(root);
+        }
+        // Pages, shapes, groups, guides, lights, text, includes and images were all met.
+        EXPECT_GT(visited, 20u);
+        EXPECT_EQ(attached, pooled ? 12u : 8u);
     }
 }
 

@@ -143,6 +143,74 @@ TEST_F(AttachmentMaterialTest, ReshapesReadLateAnswerAsReshapesReadAtOnce) {
     }
 }
 
+// The reach is read many times between uploads (every reach query of the
+// node tree), so it is kept from the first reading until the compiled
+// material changes. Each case reads it, changes what it depends on (a
+// variable of the blur, the resolution factor, the box of a box-placed
+// layer) and reshapes with the upload still deferred: the reach must be that
+// of a new attachment, read before and after its upload, and must have
+// changed where the case changes it.
+TEST_F(AttachmentMaterialTest, TheReachFollowsEachNewCompilation) {
+    auto const constant = [](double value) {
+        Action::ConstantList made;
+        made.append(Data::ConstantVariant{Data::ConstantValue{.name = "k", .value = value}});
+        return made;
+    };
+    struct Case {
+        char const* name;
+        std::function<void(Data::MaterialLayer&)> prepare;
+        std::function<void(Node&)> change;
+        bool changesReach;
+    };
+    Case const cases[] = {
+        {"a variable of the blur",
+         [](Data::MaterialLayer& top) { top.masking.blur = Data::makeEquation("k"); },
+         [&](Node&) { solvers->expressionSolver.setConstants(constant(40.0), {}); }, true},
+        {"the resolution factor",
+         [](Data::MaterialLayer& top) { top.masking.blur = Data::makeExpression(300.0); },
+         [&](Node&) { solvers->factor = 0.25; }, true},
+        {"a variable of a stroke",
+         [](Data::MaterialLayer& top) {
+             top.masking.type = TarvoCore::Enum::LayerMasking::Outset;
+             top.masking.thickness = Data::makeEquation("k");
+         },
+         [&](Node&) { solvers->expressionSolver.setConstants(constant(25.0), {}); }, true},
+        {"a new box of a literal blur",
+         [](Data::MaterialLayer& top) { top.masking.blur = Data::makeExpression(6.0); },
+         [](Node& node) {
+             node.modelMatrix(0, 0) = 3.0;
+             node.children[0].modelMatrix(0, 0) = 120.0;
+         },
+         false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        solvers = std::make_shared<TarvoCore::Graphics::Solver::SolverController>();
+        solvers->expressionSolver.setConstants(constant(2.0), {});
+        material.layerList.clear();
+        c.prepare(material.layerList.append());
+        Node node = build(layer);
+        auto attachment = attach(node);
+        auto const before = attachment->materialReach();
+        ASSERT_TRUE(before);
+        EXPECT_EQ(attachment->materialReach(), before);
+        c.change(node);
+        attachment->reshapeDrawable(node);
+        auto const after = attachment->materialReach();
+        ASSERT_TRUE(after);
+        auto fresh = attach(node);
+        EXPECT_EQ(after, fresh->materialReach());
+        ASSERT_TRUE(fresh->material());
+        EXPECT_EQ(after, fresh->materialReach());
+        if (c.changesReach) {
+            EXPECT_NE(after, before);
+        }
+        // Uploaded at last, the resources answer what was read before.
+        ASSERT_TRUE(attachment->material());
+        EXPECT_EQ(attachment->materialReach(), after);
+    }
+}
+
 // A reshape with the box unchanged may keep the compiled material only when
 // nothing it was compiled from changed. Each case changes one thing outside
 // the material between the compilations (a variable an equation reads, a
@@ -467,6 +535,108 @@ TEST_F(AttachmentMaterialTest, AttachmentsOfOneSharedCopyKeepItWhenTheMaterialCh
     Material empty(context, solvers, std::shared_ptr<Data::Material const>{}, {}, node, true);
     EXPECT_EQ(empty.compileCount(), 1u);
     EXPECT_FALSE(empty.reusableFor(node));
+}
+
+// An attachment handed the material keeps its own copy of what it reads
+// (the layers side by side, the null ones left out); one handed a copy
+// shares it. Both must answer alike for any material, at every scale and
+// after every reshape, and neither follows the source when it changes.
+TEST_F(AttachmentMaterialTest, AnOwnCopyAnswersWhatASharedCopyAnswers) {
+    using Masking = TarvoCore::Enum::LayerMasking;
+    using Alpha = TarvoCore::Enum::AlphaCompositing;
+    auto const blurred = [](Data::MaterialLayer& layer, Masking masking, double thickness, double blur) {
+        layer.masking.type = masking;
+        layer.masking.thickness = Data::makeExpression(thickness);
+        layer.masking.blur = Data::makeExpression(blur);
+    };
+    struct Case {
+        char const* name;
+        std::function<void(Data::Material&)> fill;
+    };
+    Case const cases[] = {
+        {"one colour layer", [](Data::Material& m) { m.layerList.append(); }},
+        {"no layers", [](Data::Material&) {}},
+        {"null layers around a stroke and a gradient",
+         [&](Data::Material& m) {
+             m.layerList.push_back(nullptr);
+             blurred(m.layerList.append(), Masking::Stroke, 6.0, 0.0);
+             m.layerList.push_back(nullptr);
+             m.layerList.append().content = Data::MaterialGradientGenerator{};
+             m.layerList.push_back(nullptr);
+         }},
+        {"a hidden outset, an equation and a discarding layer",
+         [&](Data::Material& m) {
+             Data::MaterialLayer& hidden = m.layerList.append();
+             blurred(hidden, Masking::Outset, 5.0, 3.0);
+             hidden.hidden = true;
+             m.layerList.append().compositing.opacity = Data::makeEquation("0.5 + 0.25");
+             m.layerList.append().compositing.alpha = Alpha::AboveInside;
+         }},
+        {"seven layers of every masking",
+         [&](Data::Material& m) {
+             m.name = "A material with a name too long to be kept in place";
+             for (int i = 0; i < 7; ++i) {
+                 Data::MaterialLayer& layer = m.layerList.append();
+                 blurred(layer, i % 3 == 0 ? Masking::Fill : i % 3 == 1 ? Masking::Stroke : Masking::Outset,
+                         2.0 + i, 1.5 * i);
+                 if (i == 4)
+                     layer.content = Data::MaterialGradientGenerator{};
+                 if (i == 5)
+                     layer.compositing.alpha = Alpha::AboveInside;
+             }
+             m.layerList.insert(m.layerList.begin() + 3, nullptr);
+         }},
+    };
+    auto const expectSame = [](Material& own, Material& shared, Node& node, double scale) {
+        auto const a = own.material(node, scale);
+        auto const b = shared.material(node, scale);
+        ASSERT_EQ(!a, !b);
+        if (a) {
+            EXPECT_NE(a, b);
+            Renderer::MaterialSummary const& x = *a;
+            Renderer::MaterialSummary const& y = *b;
+            EXPECT_EQ(x, y);
+            ASSERT_EQ(a->layerCount, b->layerCount);
+            ASSERT_EQ(a->layers.count, b->layers.count);
+            EXPECT_EQ(std::memcmp(a->layers.contents, b->layers.contents,
+                                  sizeof(Shader::MaterialLayer) * a->layers.count),
+                      0);
+        }
+        EXPECT_EQ(own.materialReach(node, scale), shared.materialReach(node, scale));
+        EXPECT_EQ(own.materialReach(), shared.materialReach());
+        EXPECT_EQ(*own.hitShape(), *shared.hitShape());
+        EXPECT_EQ(own.needsRedraw(), shared.needsRedraw());
+        EXPECT_EQ(own.compileCount(), shared.compileCount());
+        EXPECT_EQ(own.scales(), shared.scales());
+        EXPECT_EQ(own.reusableFor(node), shared.reusableFor(node));
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        material.layerList.clear();
+        c.fill(material);
+        Node node = build(layer);
+        auto own = attach(node);
+        Material shared(context, solvers, std::make_shared<Data::Material const>(material), {}, node, true);
+        EXPECT_EQ(own->materialReach(), shared.materialReach());
+        EXPECT_TRUE(own->reusableFor(node));
+        // The source changes after the copies: neither follows it.
+        for (auto& item : material.layerList) {
+            if (item)
+                item->compositing.alpha = Alpha::AboveInside;
+        }
+        material.layerList.append().content = Data::MaterialGradientGenerator{};
+        for (double const width : {40.0, 90.0, 90.0, 13.0}) {
+            SCOPED_TRACE(width);
+            node.modelMatrix(0, 0) = width / 40.0;
+            node.children[0].modelMatrix(0, 0) = width;
+            own->reshapeDrawable(node);
+            shared.reshapeDrawable(node);
+            for (double const scale : {1.0, 2.0, 0.5})
+                expectSame(*own, shared, node, scale);
+            own->clearRedraw();
+            shared.clearRedraw();
+        }
+    }
 }
 
 TEST_F(AttachmentMaterialTest, DiscardingLayersMakeTheReachUnbounded) {
