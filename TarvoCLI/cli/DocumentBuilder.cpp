@@ -194,9 +194,11 @@ BuildSummary build(const TarvoCoreURL& documentURL, const std::optional<TarvoCor
         // The document was just opened and nobody else holds it.
         BuildOutputFolder::redirectInPlace(*outputFolder, *document);
     }
+    // Nothing reads the document after the build starts: the build takes it
+    // over rather than copying it.
     return runCancellable(task, [&](Completion completion) {
-        return TarvoCoreActionBuild::init()->buildDocument(
-            document, documentURL,
+        return TarvoCoreActionBuild::init()->buildDocumentTakingOver(
+            std::move(document), documentURL,
             [completion](std::shared_ptr<TarvoCoreDataBuildResult> result) { completion(summaryFrom(*result)); });
     });
 }

@@ -4,6 +4,7 @@
 #include "TarvoCore/foundation/Async.hpp"
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -56,9 +57,9 @@ namespace Concurrency = Foundation::Concurrency;
 }
 
 // Runs the task and hands its result over; the posted work owns its copies.
-void post(std::function<BuildResult()> task, BuildCompletion completion)
+void post(std::move_only_function<BuildResult()> task, BuildCompletion completion)
 {
-    (void)Concurrency::Async([task = std::move(task), completion = std::move(completion)]() {
+    (void)Concurrency::Async([task = std::move(task), completion = std::move(completion)]() mutable {
         BuildResult result = task();
         if (completion) {
             completion(std::move(result));
@@ -77,6 +78,17 @@ BuildResult Build::runDocumentBuild(const Impl& impl, const Data::Document& docu
 {
     try {
         return impl.buildItems(document, documentURI, collectBuildItems(document), control);
+    } catch (const std::exception& error) {
+        return failedBuild(error, {});
+    }
+}
+
+BuildResult Build::runDocumentBuild(const Impl& impl, Data::Document&& document, const Locator::URI& documentURI,
+                                    const BuildControl& control)
+{
+    try {
+        std::vector<BuildItem> items = collectBuildItems(document);
+        return impl.buildItems(std::move(document), documentURI, std::move(items), control);
     } catch (const std::exception& error) {
         return failedBuild(error, {});
     }
@@ -151,6 +163,14 @@ void Build::buildDocument(const Data::Document& document, const Locator::URI& do
 {
     post([impl = impl, document = document, documentURI, control]() {
         return runDocumentBuild(*impl, document, documentURI, control);
+    }, completion);
+}
+
+void Build::buildDocument(Data::Document&& document, const Locator::URI& documentURI,
+                          const BuildCompletion& completion, const BuildControl& control) const
+{
+    post([impl = impl, document = std::move(document), documentURI, control]() mutable {
+        return runDocumentBuild(*impl, std::move(document), documentURI, control);
     }, completion);
 }
 

@@ -8,6 +8,7 @@
 //   const Action::Build build;                       // a new executor home
 //   Action::BuildControl control;                    // progress, cancellation, dry run
 //   build.buildDocument(document, documentURI, [](Action::BuildResult&& r) { ... }, control);
+//   build.buildDocument(std::move(document), documentURI, completion, control);   // taken over, not copied
 //   build.buildLayer(layer, document, documentURI, completion, control);
 //   build.buildGroup(groupKey, document, documentURI, completion, control);
 //
@@ -16,7 +17,10 @@
 // Copies of a Build share its implementation, which holds no state; any
 // number of builds may run at once. The caller may change or free its
 // document, layer and control once a call returns: the build sees them as
-// they were, except for the shared cancellation flag.
+// they were, except for the shared cancellation flag. A document given as an
+// rvalue is taken over instead of copied: for a caller that is done with
+// it, such as one that read it from a file only to build it; the build is
+// the same.
 //
 // Failure contract: requests that cannot be built give one issue; a standard
 // exception escaping the executor gives the one issue "The build failed:
@@ -45,6 +49,8 @@ public:
 
     void buildDocument(const Data::Document& document, const Locator::URI& documentURI,
                        const BuildCompletion& completion, const BuildControl& control) const;
+    void buildDocument(Data::Document&& document, const Locator::URI& documentURI,
+                       const BuildCompletion& completion, const BuildControl& control) const;
     void buildLayer(const Data::PageLayer& layer, const Data::Document& document, const Locator::URI& documentURI,
                     const BuildCompletion& completion, const BuildControl& control) const;
     void buildGroup(const Hash::Key& groupKey, const Data::Document& document, const Locator::URI& documentURI,
@@ -52,6 +58,8 @@ public:
 
     // What the three build tasks do, on the calling thread.
     [[nodiscard]] static BuildResult runDocumentBuild(const Impl& impl, const Data::Document& document,
+                                                      const Locator::URI& documentURI, const BuildControl& control);
+    [[nodiscard]] static BuildResult runDocumentBuild(const Impl& impl, Data::Document&& document,
                                                       const Locator::URI& documentURI, const BuildControl& control);
     [[nodiscard]] static BuildResult runLayerBuild(const Impl& impl, const Data::PageLayer& layer,
                                                    const Data::Document& document, const Locator::URI& documentURI,

@@ -23,6 +23,8 @@ public:
 
     void setDocument(const Data::Document& document) override { canvas.setDocument(document); }
 
+    void adoptDocument(Data::Document&& document) override { canvas.setDocument(std::move(document)); }
+
     void includeIssues(IncludeIssuesCallback callback) override {
         Events::Completion<std::vector<Events::IncludeIssue>> completion =
             [callback = std::move(callback)](const std::vector<Events::IncludeIssue>& issues) {

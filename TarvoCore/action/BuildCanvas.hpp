@@ -6,7 +6,7 @@
 //
 //   std::shared_ptr<Action::BuildCanvas> canvas = Action::makeOffscreenBuildCanvas();
 //   canvas->setDocumentURI(documentURI);
-//   canvas->setDocument(document);
+//   canvas->setDocument(document);                  // or canvas->adoptDocument(std::move(document))
 //   canvas->placedImageForPageLayersAt(paths, {.scale = 2.0, .cropToDocument = true},
 //       [](const Profile& profile, std::vector<StorageVariant>&& images, std::vector<int2>&& origins) { ... });
 //   canvas->includeIssues([](const std::vector<Action::CanvasIncludeIssue>& issues) { ... });
@@ -18,7 +18,9 @@
 //   request or drops its callback without calling it (its waiter then sees
 //   a broken promise, never waits for ever).
 // - setDocument copies the document: later changes of the caller's document
-//   are not rendered.
+//   are not rendered. adoptDocument takes the document over instead of
+//   copying it (by default it copies, as setDocument does); the canvas then
+//   renders it as setDocument would have.
 // - placedImageForPageLayersAt answers, for each path in order, the layer's
 //   image and the position of its first pixel in page pixels at the scale;
 //   the lists may be shorter than the paths (a path that gave no image). The
@@ -93,6 +95,7 @@ public:
 
     virtual void setDocumentURI(const Foundation::Locator::URI& uri) = 0;
     virtual void setDocument(const Data::Document& document) = 0;
+    virtual void adoptDocument(Data::Document&& document) { setDocument(document); }
     virtual void includeIssues(IncludeIssuesCallback callback) = 0;
     virtual void placedImageForPageLayersAt(const Foundation::Locator::IndexPathList& paths,
                                             const PlacedImageRequest& request, PlacedImagesCallback callback) = 0;

@@ -130,13 +130,25 @@ struct IncludeMessage {
     return keys;
 }
 
-void reportIncludes(const BuildPlan& plan, const Data::Document& document,
+// The keys of the document-include layers under each planned item, in order.
+[[nodiscard]] std::vector<std::unordered_set<Hash::Key>> includeKeysOfItems(const BuildPlan& plan,
+                                                                            const Data::Document& document) {
+    std::vector<std::unordered_set<Hash::Key>> keys;
+    keys.reserve(plan.items.size());
+    for (const PlannedItem& item : plan.items) {
+        keys.push_back(includeKeysUnder(document, item.indexPath));
+    }
+    return keys;
+}
+
+void reportIncludes(const BuildPlan& plan, const std::vector<std::unordered_set<Hash::Key>>& includeKeys,
                     const std::vector<CanvasIncludeIssue>& includes, BuildResult& result) {
     if (includes.empty()) {
         return;
     }
-    for (const PlannedItem& item : plan.items) {
-        const std::unordered_set<Hash::Key> keys = includeKeysUnder(document, item.indexPath);
+    for (std::size_t i = 0; i < plan.items.size() && i < includeKeys.size(); ++i) {
+        const PlannedItem& item = plan.items[i];
+        const std::unordered_set<Hash::Key>& keys = includeKeys[i];
         for (const CanvasIncludeIssue& problem : includes) {
             const auto kind = includeCode(problem.status);
             if (!kind || !keys.contains(problem.layerKey)) {
@@ -379,6 +391,17 @@ std::size_t encodePoolLimit(unsigned hardwareThreads) noexcept {
 
 BuildResult Build::Impl::buildItems(const Data::Document& document, const Locator::URI& documentURI,
                                     std::vector<BuildItem> items, const BuildControl& control) const {
+    return run(document, nullptr, documentURI, std::move(items), control);
+}
+
+BuildResult Build::Impl::buildItems(Data::Document&& document, const Locator::URI& documentURI,
+                                    std::vector<BuildItem> items, const BuildControl& control) const {
+    return run(document, &document, documentURI, std::move(items), control);
+}
+
+BuildResult Build::Impl::run(const Data::Document& document, Data::Document* handOver,
+                             const Locator::URI& documentURI, std::vector<BuildItem> items,
+                             const BuildControl& control) const {
     BuildResult result;
     BuildPlan plan = planBuild(document, documentURI, items, result.issues, control.dryRun);
     if (plan.jobs.empty() && plan.spriteSheets.empty()) {
@@ -397,10 +420,20 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
     if (!canvas) {
         throw std::runtime_error("No canvas could be made for the build.");
     }
+    // All the build reads of the document from here on, taken before the
+    // canvas has it: the document handed over is the canvas's, which may
+    // change it on its own queue.
+    const Foundation::Math::Vector::vec<double, 2> documentSize = document.size;
+    const std::vector<std::unordered_set<Hash::Key>> includeKeys = includeKeysOfItems(plan, document);
     canvas->setDocumentURI(documentURI);
-    canvas->setDocument(document);
+    if (handOver != nullptr) {
+        ownTasks(plan);
+        canvas->adoptDocument(std::move(*handOver));
+    } else {
+        canvas->setDocument(document);
+    }
 
-    reportIncludes(plan, document, includeIssuesOf(*canvas), result);
+    reportIncludes(plan, includeKeys, includeIssuesOf(*canvas), result);
 
     BuildReported reported;
     std::vector<BuildResult> jobResults(plan.jobs.size());
@@ -408,7 +441,10 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
     processedJobs.reserve(plan.jobs.size());
     BuildTracker tracker(control, total);
     const unsigned threads = settings_.hardwareThreads != 0 ? settings_.hardwareThreads : std::thread::hardware_concurrency();
-    EncodePool pool(encodePoolLimit(threads));
+    // Prepared images wait for the encoders in a short queue: the memory of
+    // those encoded goes to the next ones instead of new memory for each.
+    const std::size_t depth = settings_.pipelineDepth != 0 ? settings_.pipelineDepth : kPipelineDepth;
+    EncodePool pool(encodePoolLimit(threads), kEncodeQueueBytes, depth);
     MeasuredBounds measured;
     UnmadeSurfaces unmadeWhenMeasured;
 
@@ -418,7 +454,7 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
     // (see aheadFits): the next is asked for when an answer arrives, before
     // it is cut, so the canvas has a part to encode while the one before
     // runs.
-    PartCutter cutter(plan, makeRenderBatches(plan), document.size);
+    PartCutter cutter(plan, makeRenderBatches(plan), documentSize);
     const auto request = [&canvas, &plan](const RenderBatch& batch) {
         PendingRender pending;
         try {
@@ -436,7 +472,7 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
             if (!following) {
                 return;
             }
-            if (!aheadFits(asked, held, *following, lastAnswer, document.size, cutter)) {
+            if (!aheadFits(asked, held, *following, lastAnswer, documentSize, cutter)) {
                 cutter.giveBack();
                 return;
             }

@@ -335,6 +335,32 @@ BuildPlan planBuild(const Data::Document& document, const Locator::URI& document
     return std::move(planner.plan);
 }
 
+void ownTasks(BuildPlan& plan) {
+    std::unordered_map<const Data::BuildTask*, const Data::BuildTask*> copies;
+    const auto copyOf = [&](const Data::BuildTask* task) -> const Data::BuildTask* {
+        if (task == nullptr) {
+            return nullptr;
+        }
+        auto [at, added] = copies.try_emplace(task, nullptr);
+        if (added) {
+            const auto& owned = plan.ownedTasks.emplace_back(std::make_shared<const Data::BuildTask>(*task));
+            at->second = owned.get();
+        }
+        return at->second;
+    };
+    for (BuildJob& job : plan.jobs) {
+        job.task = copyOf(job.task);
+    }
+    for (SpriteSheetJob& sheet : plan.spriteSheets) {
+        if (sheet.task == nullptr) {
+            continue;
+        }
+        // A planned sheet is its task's sprite-sheet export.
+        sheet.task = copyOf(sheet.task);
+        sheet.sheet = std::get_if<Data::BuildExportSpriteSheet>(&sheet.task->exportOptions);
+    }
+}
+
 BuildIssue issueAbout(const BuildJob& job) {
     return BuildIssue{.code = BuildIssueCode::renderFailed,
                       .severity = Severity::error,

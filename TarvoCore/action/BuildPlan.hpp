@@ -11,7 +11,9 @@
 // Every problem is appended to the issues in the order found and removes
 // only what it concerns (an item, a task for an item, an output, a sheet).
 // Jobs point into the document (their task and sheet), which must outlive
-// the plan.
+// the plan, until ownTasks gives the plan copies of its own to point into:
+//
+//   Action::ownTasks(plan);                      // the document may go now
 //
 // Failure contract: planning never throws for a problem in the document;
 // std::bad_alloc and an empty variant in the model propagate.
@@ -27,6 +29,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -103,6 +106,9 @@ struct BuildPlan {
     // Every planned image and slicing file, to the key of the layer that
     // claimed it first.
     std::unordered_map<std::string, Hash::Key> outputPaths{};
+    // The tasks the jobs point to once ownTasks has run; shared, so that
+    // copies of the plan point into the same tasks.
+    std::vector<std::shared_ptr<const Data::BuildTask>> ownedTasks{};
 };
 
 // The largest scale an output may ask for, and the smallest above 0.
@@ -113,6 +119,11 @@ inline constexpr double kMaximumImageSide = 16384.0;
 
 [[nodiscard]] BuildPlan planBuild(const Data::Document& document, const Locator::URI& documentURI,
                                   const std::vector<BuildItem>& items, std::vector<BuildIssue>& issues, bool dryRun);
+
+// Copies each task the jobs and sheets point to into the plan, once however
+// many point to it, and points them at the copies (a sheet at the copy's
+// sprite-sheet export): the plan then holds nothing of the document.
+void ownTasks(BuildPlan& plan);
 
 // An error issue about the job (code renderFailed, empty message) for the
 // caller to complete.

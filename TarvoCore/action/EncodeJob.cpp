@@ -49,9 +49,19 @@ EncodePool::~EncodePool() {
 
 void EncodePool::enqueue(Job job, std::uint64_t bytes) {
     std::unique_lock lock(mutex_);
-    if (!queue_.empty() && queuedBytes_ + bytes > queueBytes_) {
+    const auto fits = [&](std::size_t jobs) {
+        return queue_.empty() || (queuedBytes_ + bytes <= queueBytes_ && queue_.size() < jobs);
+    };
+    if (!fits(queueJobs_)) {
+        // A full queue drains to half before the submitter goes on: one
+        // wake-up for many jobs, not one for each.
+        const bool forBytes = queuedBytes_ + bytes > queueBytes_;
+        ++waiters_;
+        byteWaiters_ += forBytes ? 1 : 0;
         const Foundation::Concurrency::BlockingScope blocked;
-        changed_.wait(lock, [&] { return queue_.empty() || queuedBytes_ + bytes <= queueBytes_; });
+        changed_.wait(lock, [&] { return fits(resumeJobs()); });
+        --waiters_;
+        byteWaiters_ -= forBytes ? 1 : 0;
     }
     queue_.push_back(Queued{std::move(job), bytes});
     queuedBytes_ += bytes;
@@ -78,7 +88,9 @@ void EncodePool::drain() {
         Queued next = std::move(queue_.front());
         queue_.pop_front();
         queuedBytes_ -= next.bytes;
-        changed_.notify_all();
+        if (waiters_ > 0 && (byteWaiters_ > 0 || queue_.size() < resumeJobs())) {
+            changed_.notify_all();
+        }
         lock.unlock();
         try {
             next.job();

@@ -24,6 +24,7 @@
 #include "TarvoCore/action/PreparedImage.hpp"
 #include "TarvoCore/foundation/Async.hpp"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,7 @@
 #include <functional>
 #include <deque>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -59,22 +61,27 @@ private:
 
 // Jobs start in submission order on at most `limit` pool items at a time.
 // Waiting jobs wait in a queue that holds at most `queueBytes` of the
-// images they were given (always at least one job), so the submitter goes
-// on with the next render while many small images wait, and blocks only
-// once large ones fill the queue.
+// images they were given and at most `queueJobs` jobs (always at least
+// one job), so the submitter goes on with the next render while a few
+// images wait, and blocks once they fill the queue: images rendered far
+// ahead of the encoders would only be new memory, where a short queue
+// hands the memory of encoded images to the next ones.
 inline constexpr std::uint64_t kEncodeQueueBytes = std::uint64_t{256} << 20;
+inline constexpr std::size_t kEncodeQueueJobs = std::numeric_limits<std::size_t>::max();
 
 class EncodePool {
 public:
-    explicit EncodePool(std::size_t limit, std::uint64_t queueBytes = kEncodeQueueBytes) noexcept
-        : limit_(limit < 1 ? 1 : limit), queueBytes_(queueBytes) {}
+    explicit EncodePool(std::size_t limit, std::uint64_t queueBytes = kEncodeQueueBytes,
+                        std::size_t queueJobs = kEncodeQueueJobs) noexcept
+        : limit_(limit < 1 ? 1 : limit), queueBytes_(queueBytes), queueJobs_(queueJobs < 1 ? 1 : queueJobs) {}
     ~EncodePool();
 
     EncodePool(const EncodePool&) = delete;
     EncodePool& operator=(const EncodePool&) = delete;
 
-    // Waits while the queue holds jobs and `bytes` more would pass the
-    // queue's bound, then queues the work, starting a pool item for it
+    // Waits while the queue holds jobs and `bytes` more, or one job more,
+    // would pass the queue's bounds (once full, until it holds fewer than
+    // half its jobs), then queues the work, starting a pool item for it
     // when fewer than `limit` run. Fails only for exhausted memory.
     template <typename Work>
     void submit(Work&& work, std::uint64_t bytes = 0) {
@@ -95,16 +102,22 @@ private:
     };
 
     void enqueue(Job job, std::uint64_t bytes);
+    // The queue's length below which a submitter that found it full goes on.
+    [[nodiscard]] std::size_t resumeJobs() const noexcept { return std::max<std::size_t>(queueJobs_ / 2, 1); }
     // One pool item: runs queued jobs until none is left.
     void drain();
 
     std::size_t limit_ = 1;
     std::uint64_t queueBytes_ = 0;
+    std::size_t queueJobs_ = 1;
     std::mutex mutex_{};
     std::condition_variable changed_{};
     std::deque<Queued> queue_{};
     std::uint64_t queuedBytes_ = 0;
     std::size_t running_ = 0;
+    // Submitters waiting for room, and those of them whose image did not fit.
+    std::size_t waiters_ = 0;
+    std::size_t byteWaiters_ = 0;
     std::deque<std::future<void>> runners_{};
     std::exception_ptr error_{};
 };

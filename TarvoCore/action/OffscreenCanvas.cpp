@@ -31,6 +31,11 @@ void OffscreenCanvas::setDocument(const Data::Document& document) const {
     (void)CanvasImpl::call(impl, &Controller::setDocument, Data::Document(document));
 }
 
+void OffscreenCanvas::setDocument(Data::Document&& document) const {
+    impl->logger.debug("setDocument", " document=", document);
+    (void)CanvasImpl::call(impl, &Controller::setDocument, std::move(document));
+}
+
 void OffscreenCanvas::setDocumentURI(const Foundation::Locator::URI& uri) const {
     impl->logger.debug("setDocumentURI", " uri=", uri);
     (void)CanvasImpl::call(impl, &Controller::setDocumentURI, Foundation::Locator::URI(uri));

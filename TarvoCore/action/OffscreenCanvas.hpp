@@ -6,6 +6,7 @@
 //   Action::OffscreenCanvas canvas(Backend::makeDevice(), {});   // throws for an empty device
 //   canvas.setDocumentURI(uri);
 //   canvas.setDocument(document);                                // a copy; returns at once
+//   canvas.setDocument(std::move(document));                     // taken over, not copied
 //   canvas.imageForPageLayersAt(paths, options, [](const Profile&, std::vector<StorageVariant>&&) { ... });
 //   CanvasImpl::call(canvas.impl, &Controller::placedImageForPageLayersAt, paths, options, completion);
 //
@@ -46,6 +47,8 @@ public:
     ~OffscreenCanvas() = default;
 
     void setDocument(const Data::Document& document) const;
+    // The same without the copy: the canvas takes the document over.
+    void setDocument(Data::Document&& document) const;
     void setDocumentURI(const Foundation::Locator::URI& uri) const;
     void colorForMaterialLayersAt(const IndexPathList& indexPaths,
                                   const Graphics::Canvas::Events::ColorForLayersOptions& options,

@@ -109,6 +109,19 @@ std::shared_ptr<TarvoCoreProgress> TarvoCoreActionBuild::buildDocument(const std
     return progress;
 }
 
+std::shared_ptr<TarvoCoreProgress> TarvoCoreActionBuild::buildDocumentTakingOver(
+    std::shared_ptr<TarvoCoreDataDocument> document, const TarvoCoreURL& documentURL, Completion completion)
+{
+    const auto build = impl();
+    const auto element = TarvoCoreRequired(document, "document")->impl();
+    auto progress = TarvoCoreProgress::discreteProgressWithTotalUnitCount(-1);
+    TarvoCore::Data::Document taken = std::move(*element);
+    document.reset();
+    build->buildDocument(std::move(taken), TarvoCoreToURI(documentURL), makeBuildCompletion(std::move(completion)),
+                         makeBuildControl(progress));
+    return progress;
+}
+
 std::shared_ptr<TarvoCoreProgress> TarvoCoreActionBuild::dryRunDocument(const std::shared_ptr<TarvoCoreDataDocument>& document,
                                                                        const TarvoCoreURL& documentURL, Completion completion)
 {

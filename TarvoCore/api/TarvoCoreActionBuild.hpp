@@ -10,6 +10,7 @@
 //   progress->totalUnitCount();   // -1 until the build reports its total
 //   progress->cancel();           // the build stops at its next check; the completion still runs
 //   build->dryRunDocument(document, documentURL, completion);   // lists the files, writes none
+//   build->buildDocumentTakingOver(std::move(document), documentURL, completion);   // no copy made
 //   build->supportsExportOptions(task->exportOptions());        // false for a mipmap export
 //
 // Failure contract: build problems arrive as issues, never as errors; an
@@ -42,6 +43,12 @@ public:
 
     std::shared_ptr<TarvoCoreProgress> buildDocument(const std::shared_ptr<TarvoCoreDataDocument>& document,
                                                      const TarvoCoreURL& documentURL, Completion completion);
+    // As buildDocument, taking the document over instead of copying it, for
+    // a caller that is done with it (one that read it from a file only to
+    // build it): the document object is left empty, and objects read from
+    // it must not be used while the build runs. The files are the same.
+    std::shared_ptr<TarvoCoreProgress> buildDocumentTakingOver(std::shared_ptr<TarvoCoreDataDocument> document,
+                                                               const TarvoCoreURL& documentURL, Completion completion);
     std::shared_ptr<TarvoCoreProgress> dryRunDocument(const std::shared_ptr<TarvoCoreDataDocument>& document,
                                                       const TarvoCoreURL& documentURL, Completion completion);
     std::shared_ptr<TarvoCoreProgress> buildLayer(const std::shared_ptr<TarvoCoreDataPageLayer>& layer,

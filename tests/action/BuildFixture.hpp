@@ -28,6 +28,7 @@ struct BuildFixture {
     std::shared_ptr<StubState> canvas = std::make_shared<StubState>();
     Action::BuildControl control;
     unsigned hardwareThreads = 8;
+    std::size_t pipelineDepth = 0;
     std::vector<std::pair<std::size_t, std::size_t>> progress;
     std::mutex progressMutex;
 
@@ -66,7 +67,8 @@ struct BuildFixture {
     [[nodiscard]] std::shared_ptr<Action::Build::Impl> executor() {
         return std::make_shared<Action::Build::Impl>(Action::BuildSettings{
             .canvas = [state = canvas] { return std::make_shared<StubCanvas>(state); },
-            .hardwareThreads = hardwareThreads});
+            .hardwareThreads = hardwareThreads,
+            .pipelineDepth = pipelineDepth});
     }
 
     [[nodiscard]] TarvoCore::Foundation::Locator::URI documentURI() const {

@@ -228,4 +228,60 @@ TEST(EncodePool, LargeJobsWaitForTheQueueAndFailuresComeBackFromWait) {
     EXPECT_NO_THROW(pool.wait());
 }
 
+// A queue of four jobs is full: the next submit waits, and goes on only
+// once the queue has drained to one job (below half), not at the first
+// free place; jobs still start in submission order.
+TEST(EncodePool, AFullQueueHoldsTheSubmitterUntilItDrainedBelowHalf) {
+    constexpr int kJobs = 6;
+    std::vector<std::promise<void>> gates(kJobs);
+    std::vector<std::shared_future<void>> opened;
+    for (auto& gate : gates) {
+        opened.push_back(gate.get_future().share());
+    }
+    std::mutex mutex;
+    std::vector<int> started;
+    EncodePool pool(1, kEncodeQueueBytes, 4);
+    const auto job = [&](int i) {
+        return [&, i] {
+            {
+                const std::lock_guard lock(mutex);
+                started.push_back(i);
+            }
+            opened[static_cast<std::size_t>(i)].wait();
+        };
+    };
+    const auto startedCount = [&] {
+        const std::lock_guard lock(mutex);
+        return started.size();
+    };
+    const auto awaitStarted = [&](std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (startedCount() < count && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        return startedCount();
+    };
+    pool.submit(job(0));
+    ASSERT_EQ(awaitStarted(1), 1u);
+    for (int i = 1; i < 5; ++i) {
+        pool.submit(job(i));   // four queued behind the running one: none waits
+    }
+    std::future<void> submitted = Foundation::Concurrency::Async([&] { pool.submit(job(5)); });
+    const auto waits = [&] { return submitted.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout; };
+    EXPECT_TRUE(waits()) << "the fifth queued job was let in";
+    // Each finished job lets the next start: three, then two queued.
+    for (int i = 0; i < 2; ++i) {
+        gates[static_cast<std::size_t>(i)].set_value();
+        ASSERT_EQ(awaitStarted(static_cast<std::size_t>(i) + 2), static_cast<std::size_t>(i) + 2);
+        EXPECT_TRUE(waits()) << "the submitter went on with " << 3 - i << " jobs queued";
+    }
+    gates[2].set_value();
+    EXPECT_EQ(submitted.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    for (int i = 3; i < kJobs; ++i) {
+        gates[static_cast<std::size_t>(i)].set_value();
+    }
+    pool.wait();
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
 } // namespace

@@ -57,6 +57,10 @@ struct StubState {
     std::vector<Action::CanvasIncludeIssue> includes;
     TarvoCore::Foundation::Math::Vector::vec<double, 2> documentSize{0.0, 0.0};
     int documentsSet = 0;
+    // Documents taken over (adoptDocument), kept here; each is then spoilt
+    // (see spoilTasks), so that a build still reading one shows.
+    int documentsAdopted = 0;
+    std::vector<std::unique_ptr<TarvoCore::Data::Document>> adopted;
     std::string uriSet;
     // Render request number n (from 0) throws this text; -1 never.
     int throwOnCall = -1;
@@ -99,6 +103,22 @@ struct StubState {
     return image;
 }
 
+// Renames every task of the document, makes it write TGA files and pads
+// its sprite sheets: what a build planned from the document must no longer
+// see once the canvas has it.
+inline void spoilTasks(TarvoCore::Data::Document& document) {
+    for (auto& group : document.buildGroupList) {
+        for (auto& task : group->taskList) {
+            task->name += " (spoilt)";
+            task->formatOptions = TarvoCore::Data::BuildFormatTGA{};
+            if (auto* sheet = std::get_if<TarvoCore::Data::BuildExportSpriteSheet>(&task->exportOptions)) {
+                sheet->padding = 3.0;
+                sheet->listing = TarvoCore::Enum::BuildExportSpriteSheetListing::JSON;
+            }
+        }
+    }
+}
+
 class StubCanvas final : public Action::BuildCanvas {
 public:
     explicit StubCanvas(std::shared_ptr<StubState> state) : state_(std::move(state)) {}
@@ -111,6 +131,13 @@ public:
         const std::lock_guard lock(state_->mutex);
         state_->documentSize = document.size;
         ++state_->documentsSet;
+    }
+    void adoptDocument(TarvoCore::Data::Document&& document) override {
+        const std::lock_guard lock(state_->mutex);
+        state_->documentSize = document.size;
+        ++state_->documentsAdopted;
+        auto& kept = state_->adopted.emplace_back(std::make_unique<TarvoCore::Data::Document>(std::move(document)));
+        spoilTasks(*kept);
     }
     void includeIssues(Action::IncludeIssuesCallback callback) override {
         queue_.post([state = state_, callback = std::move(callback)] {

@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <future>
 #include <unistd.h>
+
+#include "TestPaths.hpp"
 
 namespace {
 
@@ -165,6 +169,58 @@ TEST(DocumentBuilder, AnOutputFolderBuildsACopy) {
         DocumentBuilder::build(url, TarvoCoreURL::fileURLWithPath((folder / "out").string(), true), task);
     EXPECT_TRUE(summary.succeeded);
     EXPECT_EQ(fs::last_write_time(folder / "with blank.tarvo"), before);
+    std::error_code error;
+    fs::remove_all(folder, error);
+}
+
+// Every file below a folder, by its path there, with its bytes.
+[[nodiscard]] std::map<std::string, std::string> filesBelow(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[fs::relative(entry.path(), folder).string()] = {std::istreambuf_iterator<char>(in), {}};
+        }
+    }
+    return files;
+}
+
+// `build` hands the document it read over to the library build instead of
+// copying it; an open document is copied (and copied again by the build).
+// Both give the same files, byte for byte, and the same written paths.
+TEST(DocumentBuilder, ADocumentReadToBeBuiltBuildsAsAnOpenOne) {
+    std::string pattern = (fs::temp_directory_path() / "tarvo-builder-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    for (const char* name : {"Icons.tarvo", "Badge.tarvo"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(TARVO_SOURCE_DIR) + "/examples/" + name;
+        const TarvoCoreURL url = TarvoCoreURL::fileURLWithPath(path);
+        const fs::path taken = folder / name / "taken";
+        const fs::path copied = folder / name / "copied";
+        TaskCancellation task;
+        const BuildSummary fromFile =
+            DocumentBuilder::build(url, TarvoCoreURL::fileURLWithPath(taken.string(), true), task);
+        TarvoCoreError error;
+        const auto open = TarvoCoreActionDocument::init()->openDocumentFromURL(url, &error);
+        ASSERT_TRUE(open);
+        const BuildSummary inMemory = DocumentBuilder::buildInMemory(
+            open, url, BuildScope::document(), TarvoCoreURL::fileURLWithPath(copied.string(), true), task);
+
+        EXPECT_TRUE(fromFile.succeeded);
+        EXPECT_EQ(fromFile.issues, inMemory.issues);
+        ASSERT_EQ(fromFile.writtenPaths.size(), inMemory.writtenPaths.size());
+        for (std::size_t i = 0; i < fromFile.writtenPaths.size(); ++i) {
+            EXPECT_EQ(fs::relative(fromFile.writtenPaths[i], taken), fs::relative(inMemory.writtenPaths[i], copied));
+        }
+        const auto files = filesBelow(taken);
+        EXPECT_FALSE(files.empty());
+        EXPECT_EQ(files.size(), fromFile.writtenPaths.size());
+        EXPECT_TRUE(files == filesBelow(copied));
+        // The open document was copied for its build, not taken.
+        EXPECT_FALSE(open->pages().empty());
+    }
     std::error_code error;
     fs::remove_all(folder, error);
 }
