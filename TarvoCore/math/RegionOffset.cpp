@@ -1201,12 +1201,15 @@ void joinCollinearLines(Path::Contour& contour, double tolerance) {
         }
         Point const r = cb.points[1] - ca.points[0];
         double const off = std::fabs(da[0] * r[1] - da[1] * r[0]) / la;
+        if (!(off <= tolerance)) {
+            return false;
+        }
         // The shared vertex's distance from the joined line bounds how far
         // both edges move.
         double const lr = std::hypot(r[0], r[1]);
         double const moved = lr > 0.0 ? std::fabs(r[0] * da[1] - r[1] * da[0]) / lr : 0.0;
         double const absorbed = std::max(driftA, driftB) + moved;
-        if (!(off <= tolerance && absorbed <= tolerance)) {
+        if (!(absorbed <= tolerance)) {
             return false;
         }
         a = sourceless(Path::Curve::line(ca.points[0], cb.points[1]));
