@@ -11,6 +11,11 @@
 
 namespace TarvoCore::Foundation::Offset {
 
+bool& Detail::chordCornersCheckedFirst() noexcept {
+    thread_local bool checkedFirst = true;
+    return checkedFirst;
+}
+
 namespace {
 
 using Path::Curve;
@@ -856,30 +861,37 @@ void offsetContourWith(Path::Contour const& contour, WidthFunction const& width,
             continue;
         }
         // Inner corner: cut both pieces where they cross.
-        auto const crossing = cornerCrossing(last, first, joinTolerance);
+        bool const same = &last == &first;
+        // The raw offset trims only corners whose exact crossing lies on
+        // both edges, clear of the one trimmed at the edges' other ends: the
+        // crossing found is placed only within the tolerance along nearly
+        // parallel or very short pieces. The exact crossing lies d tan(φ/2)
+        // off the vertex along both edges, φ being the turn. That depends on
+        // the corner alone, so a corner it rules out is joined by its chord
+        // without looking for the crossing.
+        double along = 0.0;
+        bool trimmable = true;
+        if (inner == InnerCorners::Chord) {
+            Curve const& before = contour.edges[p].curve;
+            Curve const& after = contour.edges[i].curve;
+            along = std::fabs(w) * std::fabs(c) / (1.0 + dot(t, u));
+            double const reach = along * (1.0 + 0x1p-20);
+            trimmable = !same && before.degree == 1 && after.degree == 1 &&
+                        reach < norm(before.points[1] - before.points[0]) - filletAtStart[p] &&
+                        reach < norm(after.points[1] - after.points[0]) - filletAtEnd[i];
+        }
+        Path::Arrangement::CurveIntersection crossing;
+        if (trimmable || !Detail::chordCornersCheckedFirst()) {
+            crossing = cornerCrossing(last, first, joinTolerance);
+        }
         Path::Arrangement::CurveHit const* best = nullptr;
         for (auto const& hit : crossing.hits) {
             if (best == nullptr || hit.a - hit.b > best->a - best->b) {
                 best = &hit;
             }
         }
-        bool const same = &last == &first;
-        // The raw offset trims only corners whose exact crossing lies on
-        // both edges, clear of the one trimmed at the edges' other ends: the
-        // crossing found is placed only within the tolerance along nearly
-        // parallel or very short pieces. The exact crossing lies d tan(φ/2)
-        // off the vertex along both edges, φ being the turn.
-        double along = 0.0;
-        if (inner == InnerCorners::Chord && best != nullptr) {
-            Curve const& before = contour.edges[p].curve;
-            Curve const& after = contour.edges[i].curve;
-            along = std::fabs(w) * std::fabs(c) / (1.0 + dot(t, u));
-            double const reach = along * (1.0 + 0x1p-20);
-            if (same || before.degree != 1 || after.degree != 1 ||
-                !(reach < norm(before.points[1] - before.points[0]) - filletAtStart[p]) ||
-                !(reach < norm(after.points[1] - after.points[0]) - filletAtEnd[i])) {
-                best = nullptr;
-            }
+        if (!trimmable) {
+            best = nullptr;
         }
         if (best != nullptr && best->a > 1e-9 && best->b < 0.999999999 && (!same || best->b < best->a)) {
             double const ha = best->a;

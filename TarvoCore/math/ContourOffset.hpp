@@ -74,4 +74,14 @@ struct TrimmedCorner {
 void rawOffsetContourInto(Path::Contour const& contour, double distance, Join join, double miterLimit,
                           double tolerance, std::vector<TrimmedCorner>* trimmed, Path::Contour& out);
 
+namespace Detail {
+
+// Whether this thread's raw offsets rule out, before looking for the
+// crossing of its pieces, an inner corner whose exact crossing cannot be
+// trimmed (the answer is the same either way); turned off only to check
+// that against looking for every crossing.
+[[nodiscard]] bool& chordCornersCheckedFirst() noexcept;
+
+} // namespace Detail
+
 } // namespace TarvoCore::Foundation::Offset

@@ -66,8 +66,14 @@ bool apart(Shape const& a, Shape const& b) noexcept {
     return false;
 }
 
+// The columns c0 to c1 and rows r0 to r1 of the grid cells a box meets.
+struct CellRange {
+    std::size_t c0, c1, r0, r1;
+};
+
 // The cell lists of a shape grid.
 struct GridLists {
+    std::vector<CellRange> ranges; // each shape's cells, while the grid is built
     std::vector<std::uint32_t> counts;
     std::vector<std::uint32_t> first;
     std::vector<std::uint32_t> entries;
@@ -97,9 +103,12 @@ public:
         work_ = 64 * segments_.size() + 4096;
         std::vector<std::uint32_t>& counts = lists_.counts;
         counts.assign(columns_ * rows_ + 1, 0);
+        std::vector<CellRange>& ranges = lists_.ranges;
+        ranges.resize(segments_.size());
         std::size_t total = 0;
-        for (Shape const& s : segments_) {
-            auto const [c0, c1, r0, r1] = cells(s.box);
+        for (std::size_t e = 0; e < segments_.size(); ++e) {
+            ranges[e] = cells(segments_[e].box);
+            auto const [c0, c1, r0, r1] = ranges[e];
             total += (c1 - c0 + 1) * (r1 - r0 + 1);
             if (total > 32 * segments_.size()) {
                 return false;
@@ -118,7 +127,7 @@ public:
         std::vector<std::uint32_t>& cursor = lists_.cursor;
         cursor = counts;
         for (std::size_t e = 0; e < segments_.size(); ++e) {
-            auto const [c0, c1, r0, r1] = cells(segments_[e].box);
+            auto const [c0, c1, r0, r1] = ranges[e];
             for (std::size_t r = r0; r <= r1; ++r) {
                 for (std::size_t c = c0; c <= c1; ++c) {
                     entries_[cursor[r * columns_ + c]++] = static_cast<std::uint32_t>(e);
@@ -173,10 +182,6 @@ public:
     }
 
 private:
-    struct CellRange {
-        std::size_t c0, c1, r0, r1;
-    };
-
     // The cells a box meets, a little wider than its share so that rounding
     // loses none.
     [[nodiscard]] CellRange cells(Path::Box const& box) const noexcept {
@@ -227,7 +232,7 @@ struct CornerLists {
 
     [[nodiscard]] bool keepable() const noexcept {
         return heldBytes(edges) + heldBytes(innerMiters) + heldBytes(gaps) + heldBytes(chords) + heldBytes(otherSide) +
-                   heldBytes(directions) + heldBytes(grid.counts) + heldBytes(grid.first) + heldBytes(grid.entries) +
+                   heldBytes(directions) + heldBytes(grid.ranges) + heldBytes(grid.counts) + heldBytes(grid.first) + heldBytes(grid.entries) +
                    heldBytes(grid.cursor) + heldBytes(grid.seen) <=
                keptScratchBytes;
     }

@@ -181,15 +181,31 @@ bool separated(std::span<Point const> a, std::span<Point const> b) noexcept {
 // the kept contours (its own corner's two edges aside) and of every other
 // such triangle, found through a uniform grid over the triangles within a
 // work budget; false when that cannot be shown.
-bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const& kept,
-                  std::vector<std::vector<TrimmedCorner>> const& trimmed) {
-    struct Fillet {
-        std::array<Point, 3> corners;
-        Path::Box box;
-        std::size_t contour = 0;
-        std::size_t edge = 0; // the edge that starts at the vertex
-    };
+struct Fillet {
+    std::array<Point, 3> corners;
+    Path::Box box;
+    std::size_t contour = 0;
+    std::size_t edge = 0; // the edge that starts at the vertex
+};
+
+// The lists of filletsClear, kept with a thread's raw band lists.
+struct FilletLists {
     std::vector<Fillet> fillets;
+    std::vector<std::vector<std::uint32_t>> cells;
+
+    [[nodiscard]] std::size_t heldBytes() const noexcept {
+        std::size_t bytes = Detail::heldBytes(fillets) + Detail::heldBytes(cells);
+        for (std::vector<std::uint32_t> const& cell : cells) {
+            bytes += Detail::heldBytes(cell);
+        }
+        return bytes;
+    }
+};
+
+bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const& kept,
+                  std::vector<std::vector<TrimmedCorner>> const& trimmed, FilletLists& lists) {
+    std::vector<Fillet>& fillets = lists.fillets;
+    fillets.clear();
     Path::Box area;
     std::size_t edges = 0;
     for (std::size_t c = 0; c < contours.size(); ++c) {
@@ -241,7 +257,11 @@ bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const&
         return std::pair<std::size_t, std::size_t>{static_cast<std::size_t>(std::clamp(a, 0.0, last)),
                                                    static_cast<std::size_t>(std::clamp(b, 0.0, last))};
     };
-    std::vector<std::vector<std::uint32_t>> cells(side * side);
+    std::vector<std::vector<std::uint32_t>>& cells = lists.cells;
+    cells.resize(side * side);
+    for (std::vector<std::uint32_t>& cell : cells) {
+        cell.clear();
+    }
     for (std::size_t k = 0; k < fillets.size(); ++k) {
         auto const [x0, x1] = cellRange(fillets[k].box.min[0], fillets[k].box.max[0], area.min[0], sx);
         auto const [y0, y1] = cellRange(fillets[k].box.min[1], fillets[k].box.max[1], area.min[1], sy);
@@ -332,10 +352,12 @@ struct RawBandLists {
     std::vector<std::vector<TrimmedCorner>> trimmed;
     std::vector<Point> vertices;
     std::vector<char> kept;
+    std::vector<double> areas; // each contour's signed area
+    FilletLists fillets;
 
     [[nodiscard]] bool keepable() const noexcept {
         std::size_t bytes = Detail::heldBytes(band) + Detail::heldBytes(trimmed) + Detail::heldBytes(vertices) +
-                            Detail::heldBytes(kept);
+                            Detail::heldBytes(kept) + Detail::heldBytes(areas) + fillets.heldBytes();
         for (Contour const& c : band) {
             bytes += Detail::heldBytes(c.edges);
         }
@@ -411,6 +433,8 @@ bool positiveRawBand(std::vector<Contour> const& contours, double distance, Stro
     std::vector<Point>& vertices = lists.vertices;
     std::vector<char>& kept = lists.kept;
     kept.assign(contours.size(), 1);
+    std::vector<double>& areas = lists.areas;
+    areas.assign(contours.size(), 0.0);
     for (std::size_t k = 0; k < contours.size(); ++k) {
         Contour const& c = contours[k];
         if (!c.closed || c.edges.empty()) {
@@ -425,7 +449,8 @@ bool positiveRawBand(std::vector<Contour> const& contours, double distance, Stro
         }
         Path::Box const bounds = c.bounds();
         box.unite(bounds);
-        if (c.area() < 0.0 && std::min(bounds.width(), bounds.height()) < 2.0 * distance * (1.0 - 0x1p-20)) {
+        areas[k] = c.area();
+        if (areas[k] < 0.0 && std::min(bounds.width(), bounds.height()) < 2.0 * distance * (1.0 - 0x1p-20)) {
             if (angular) {
                 return false;
             }
@@ -453,7 +478,7 @@ bool positiveRawBand(std::vector<Contour> const& contours, double distance, Stro
         }
         Contour const& c = contours[k];
         rawOffsetContourInto(c, distance, style.join, style.miterLimit, tolerance, &trimmed[k], band[written++]);
-        if (c.area() >= 0.0) {
+        if (areas[k] >= 0.0) {
             continue;
         }
         // The hole with its corners filled reaches its untrimmed vertices
@@ -473,7 +498,7 @@ bool positiveRawBand(std::vector<Contour> const& contours, double distance, Stro
             return false;
         }
     }
-    if (!filletsClear(contours, kept, trimmed)) {
+    if (!filletsClear(contours, kept, trimmed, lists.fillets)) {
         return false;
     }
     if (angular && !Detail::joinsKeepTheRoundFill(contours, distance, style.join, style.miterLimit)) {
@@ -1176,12 +1201,15 @@ void joinCollinearLines(Path::Contour& contour, double tolerance) {
         }
         Point const r = cb.points[1] - ca.points[0];
         double const off = std::fabs(da[0] * r[1] - da[1] * r[0]) / la;
+        if (!(off <= tolerance)) {
+            return false;
+        }
         // The shared vertex's distance from the joined line bounds how far
         // both edges move.
         double const lr = std::hypot(r[0], r[1]);
         double const moved = lr > 0.0 ? std::fabs(r[0] * da[1] - r[1] * da[0]) / lr : 0.0;
         double const absorbed = std::max(driftA, driftB) + moved;
-        if (!(off <= tolerance && absorbed <= tolerance)) {
+        if (!(absorbed <= tolerance)) {
             return false;
         }
         a = sourceless(Path::Curve::line(ca.points[0], cb.points[1]));

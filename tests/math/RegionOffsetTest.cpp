@@ -951,4 +951,77 @@ TEST(RegionOffset, OffsetsRepeatedAfterOthersGiveTheSameOutlines) {
     }
 }
 
+// Raw offsets rule out inner corners that cannot be trimmed before looking
+// for their pieces' crossing: on raw offsets of single contours (every join,
+// distances that trim most corners and few, both orientations) and on whole
+// region offsets that the raw band answers and that it does not, the
+// results and the trimmed corners are exactly those of looking at every
+// crossing.
+TEST(RegionOffset, RawCornersRuledOutFirstGiveTheSameOffsets) {
+    bool& checkedFirst = Offset::Detail::chordCornersCheckedFirst();
+    auto const both = [&](auto const& f) {
+        checkedFirst = false;
+        auto const slow = f();
+        checkedFirst = true;
+        auto const fast = f();
+        return std::pair{slow, fast};
+    };
+    struct ContourCase {
+        char const* label;
+        Subpath outline;
+        double d;
+        double tolerance;
+    };
+    ContourCase const contours[] = {
+        {"wavy 1000", polygon(wavyRing(1000, 10.0, 1.5, 37.0, false)), 0.5, 0.0},
+        {"wavy 1000 clockwise", polygon(wavyRing(1000, 10.0, 1.5, 37.0, true)), 0.5, 0.0},
+        {"wavy 4000 far", polygon(wavyRing(4000, 10.0, 1.0, 23.0, false)), 2.0, 1e-4},
+        {"wavy 300 near", polygon(wavyRing(300, 10.0, 1.5, 37.0, false)), 0.05, 0.0},
+        {"star", randomStar(200, 17), 0.6, 0.0},
+        {"star clockwise", polygon(std::vector<Point>{{0, 0}, {0, 4}, {1, 1}, {4, 0}}), 0.3, 1e-3},
+    };
+    for (ContourCase const& c : contours) {
+        Path::Contour const contour = Path::contoursOf({c.outline}).front();
+        for (Join const join : {Join::Miter, Join::Bevel, Join::Round}) {
+            auto const [slow, fast] = both([&] {
+                std::vector<Offset::TrimmedCorner> trimmed;
+                Path::Contour raw = Offset::rawOffsetContour(contour, c.d, join, 10.0, c.tolerance, &trimmed);
+                return std::pair{raw, trimmed};
+            });
+            EXPECT_TRUE(fast.first == slow.first) << c.label << " " << static_cast<int>(join);
+            ASSERT_EQ(fast.second.size(), slow.second.size()) << c.label << " " << static_cast<int>(join);
+            for (std::size_t k = 0; k < fast.second.size(); ++k) {
+                EXPECT_EQ(fast.second[k].edge, slow.second[k].edge) << c.label;
+                EXPECT_EQ(fast.second[k].vertex, slow.second[k].vertex) << c.label;
+                EXPECT_EQ(fast.second[k].before, slow.second[k].before) << c.label;
+                EXPECT_EQ(fast.second[k].after, slow.second[k].after) << c.label;
+            }
+        }
+    }
+    std::vector<Subpath> const framed{polygon(wavyRing(3000, 12.0, 1.0, 23.0, false)),
+                                      polygon(wavyRing(600, 5.0, 0.5, 11.0, true))};
+    struct RegionCase {
+        char const* label;
+        std::vector<Subpath> region;
+        double d;
+        Join join;
+    };
+    RegionCase const regions[] = {
+        {"wavy 1000 miter", {polygon(wavyRing(1000, 10.0, 1.5, 37.0, false))}, 0.5, Join::Miter},
+        {"wavy 8000 miter", {polygon(wavyRing(8000, 10.0, 1.5, 37.0, false))}, 0.5, Join::Miter},
+        {"wavy 2000 bevel", {polygon(wavyRing(2000, 10.0, 1.5, 37.0, false))}, 0.5, Join::Bevel},
+        {"wavy 1000 round", {polygon(wavyRing(1000, 10.0, 1.5, 37.0, false))}, 0.5, Join::Round},
+        {"framed bevel", framed, 0.4, Join::Bevel},
+        {"64-gons round", random64Gons(60, 30.0, 5), 0.7, Join::Round},
+        {"stars miter", {randomStar(300, 3), randomStar(120, 4)}, 0.4, Join::Miter},
+    };
+    for (RegionCase const& c : regions) {
+        Boolean::Operand const operand{Path::PathInput(c.region), Path::FillRule::NonZero};
+        auto const [slow, fast] = both([&] { return Offset::offset(operand, c.d, c.join, Offset::Options{}); });
+        EXPECT_TRUE(fast.subpaths == slow.subpaths) << c.label;
+        EXPECT_EQ(fast.outputSegments, slow.outputSegments) << c.label;
+        EXPECT_EQ(fast.polygonPath, slow.polygonPath) << c.label;
+    }
+}
+
 } // namespace
