@@ -623,13 +623,32 @@ struct RowLine {
         if (!(i.lo <= i.hi)) {
             return {pixels.first, pixels.first};
         }
+        // max(ceil(a), first) and min(floor(b), last) for the row's first
+        // and last pixels (whole numbers within rowReach, so exact in
+        // double): an end beyond the row's is clamped before it is rounded,
+        // and one within it is small enough to truncate exactly.
         double const base = 0.5 - fx;
-        double const lo = std::max(std::ceil(i.lo - base), static_cast<double>(pixels.first - kx));
-        double const hi = std::min(std::floor(i.hi - base), static_cast<double>(pixels.end - 1 - kx));
-        if (!(lo <= hi)) {
+        double const a = i.lo - base;
+        double const b = i.hi - base;
+        std::int64_t const first = pixels.first - kx;
+        std::int64_t const last = pixels.end - 1 - kx;
+        if (a > static_cast<double>(last) || b < static_cast<double>(first)) {
             return {pixels.first, pixels.first};
         }
-        return {kx + static_cast<std::int64_t>(lo), kx + static_cast<std::int64_t>(hi) + 1};
+        std::int64_t lo = first;
+        if (a > static_cast<double>(first)) {
+            lo = static_cast<std::int64_t>(a);
+            lo += static_cast<double>(lo) < a ? 1 : 0;
+        }
+        std::int64_t hi = last;
+        if (b < static_cast<double>(last)) {
+            hi = static_cast<std::int64_t>(b);
+            hi -= static_cast<double>(hi) > b ? 1 : 0;
+        }
+        if (lo > hi) {
+            return {pixels.first, pixels.first};
+        }
+        return {kx + lo, kx + hi + 1};
     }
 };
 
@@ -723,6 +742,9 @@ struct Detail::Piece {
     [[nodiscard]] Run inside(RowLine const& line) const noexcept {
         Run r = line.run(along(line, line.margin));
         double const half = 0.5 * line.margin;
+        if (!r.empty() && endsHold(line.margin, half)) {
+            return r;
+        }
         // Each end moves in by at most two pixels; the run holds when both
         // of its ends then hold (the first is not tested again).
         for (int step = 0;; ++step) {
@@ -749,6 +771,36 @@ struct Detail::Piece {
             }
             --r.end;
         }
+    }
+
+    // Whether the ends of the run `along(line, margin)` keep half the margin
+    // from every bound without being tested, as for a piece bounded by its
+    // coordinates alone (no ellipse; a radius the box at half the margin
+    // lies well inside, or none) whose finite bounds lie within 2e4 margins
+    // (some 2 (1 + magnitude + hx + hy)) of the origin.
+    //
+    // Take the lower x bound with dx > 0 (the others mirror it; dx = 0
+    // keeps every centre at px, which passed xLo + margin exactly). The
+    // run's first centre is px + t dx with t >= lo - 2.1u (reach + 2),
+    // lo = (xLo + margin - px) / dx to within 2.1u of its size, and |px|,
+    // |t dx| and |dx| (reach + 2) at most about 3 (magnitude + 2 hx); all
+    // the roundings of forming the centre and those bounds then sum to
+    // below 1e-10 margins, far short of the half margin between
+    // xLo + margin and xLo + half. A centre inside that box at half the
+    // margin passes the radius clause as radiusIsLoose(half) does: both
+    // form r the same way and the rounding of squares and sums is monotone.
+    [[nodiscard]] bool endsHold(double margin, double half) const noexcept {
+        if (ellipse != unbounded) {
+            return false;
+        }
+        double const far = 2e4 * margin;
+        if (radius == unbounded) {
+            auto const close = [far](double bound) { return std::isinf(bound) || std::fabs(bound) <= far; };
+            return close(xLo) && close(xHi) && close(yLo) && close(yHi);
+        }
+        // An unbounded side leaves the radius binding (radiusIsLoose fails).
+        return std::fabs(xLo) <= far && std::fabs(xHi) <= far && std::fabs(yLo) <= far && std::fabs(yHi) <= far &&
+               radiusIsLoose(half);
     }
 
     // The pixels whose centres lie within the line's margin of the piece:

@@ -382,6 +382,52 @@ TEST(ShapeCoverage, RowsGiveWhatEveryPixelGives) {
     EXPECT_GT(coveredBlocks, 100);
 }
 
+// The runs known to be 1 end where the bars of a rectangle and the box of
+// a superellipse keep the rows' margin; their ends are taken untested, so
+// every pixel next to them must still be what at() gives: edges a hair
+// from, or exactly on, pixel and sample centres (16 across, 8 down), tiny
+// and huge boxes, turned frames, square corners and corners of half the
+// side, rows cut anywhere (blocks of 16 at every offset).
+TEST(ShapeCoverage, RunEndsOfBarsAreEveryPixels) {
+    struct Case {
+        double cx, cy, hx, hy, angle, radius, n;
+    };
+    double const onSampleX = 1.0 / 32.0; // the first sample column of a pixel
+    double const onSampleY = 1.0 / 16.0; // the first sample row
+    Case const cases[] = {
+        {40.0, 30.0, 20.0, 12.0, 0.0, 0.0, 2.0},
+        {40.5, 30.5, 20.0, 12.0, 0.0, 0.0, 2.0},
+        {40.0 + onSampleX, 30.0 + onSampleY, 20.0, 12.0, 0.0, 0.5, 2.0},
+        {40.0, 30.0, 20.0 + onSampleX, 12.0 + onSampleY, 0.0, 0.25, 4.0},
+        {40.0, 30.0, 20.0 + 1e-9, 12.0 - 1e-9, 0.0, 0.0, 2.0},
+        {40.25, 30.75, 20.5, 12.5, 0.0, 1.0, 2.0},
+        {40.0, 30.0, 20.0, 12.0, 0.0, 1.0, 5.0},
+        {12.0, 9.0, 0.4, 0.3, 0.0, 0.5, 2.0},
+        {12.5, 9.5, 1.0, 1.0, 0.0, 0.0, 2.0},
+        {40.0, 30.0, 20.0, 12.0, 1e-7, 0.3, 2.0},
+        {40.0, 30.0, 20.0, 12.0, pi / 2.0, 0.0, 2.0},
+        {40.3, 30.6, 20.0, 12.0, 0.7, 0.5, 2.0},
+        {40.0, 30.0, 20.0, 12.0, pi, 1.0, 3.0},
+        {40.0, 30.0, 4e6, 3e6, 0.0, 0.02, 2.0},
+    };
+    int trial = 0;
+    for (Case const& c : cases) {
+        Placement const p = place(c.cx, c.cy, c.hx, c.hy, c.angle);
+        bool const huge = c.hx > 1000.0;
+        // Around the box, or across the right edge of the huge one.
+        int const x0 = huge ? static_cast<int>(c.cx + c.hx) - 40 : static_cast<int>(c.cx - c.hx * 1.5) - 3;
+        int const width = huge ? 80 : static_cast<int>(c.hx * 3.0) + 8;
+        int const y0 = huge ? static_cast<int>(c.cy) - 8 : static_cast<int>(c.cy - c.hy * 1.5) - 3;
+        int const height = huge ? 16 : static_cast<int>(c.hy * 3.0) + 8;
+        expectRowsAsPixels(RectangleCoverage(rectangle(p, c.radius, c.n)), x0, y0, width, height, "rectangle", trial);
+        expectRowsAsPixels(SuperellipseCoverage(superellipse(p, c.n)), x0, y0, width, height, "superellipse", trial);
+        if (HasFatalFailure()) {
+            return;
+        }
+        ++trial;
+    }
+}
+
 // Axis-aligned rectangles whose radii are no bounds: the band rule decides
 // pixels the samples would not, rows whose samples test no corner too.
 TEST(ShapeCoverage, AxisAlignedRowsFollowTheBandRule) {
