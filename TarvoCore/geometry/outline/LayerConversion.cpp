@@ -61,6 +61,36 @@ namespace {
     return std::fabs(v - r) < std::fabs(v) * 0x1p-50 + 0x1p-20 ? r : v;
 }
 
+// What the solver gives for the expression, a literal read in place.
+[[nodiscard]] inline double valueOf(ExpressionSolver& solver, Data::ExpressionVariant const& expression) {
+    if (auto const* literal = std::get_if<Data::ExpressionValue>(&expression)) {
+        return literal->value;
+    }
+    return solver(expression);
+}
+
+// `target = Data::makeExpression(value)`, with a literal rewritten in place:
+// the same fresh key and value, without a temporary to build and destroy.
+inline void writeLiteral(Data::ExpressionVariant& target, double value) noexcept {
+    if (auto* literal = std::get_if<Data::ExpressionValue>(&target)) {
+        literal->key = Foundation::Hash::MakeKey();
+        literal->value = value;
+        return;
+    }
+    target = Data::makeExpression(value);
+}
+
+// The members written above are the whole of each part: one added here
+// would keep its old value where a rebuilt part took the default.
+static_assert(sizeof(Data::ExpressionValue) == sizeof(Foundation::Hash::Key) + sizeof(double));
+static_assert(sizeof(Data::TransformScale) == sizeof(Foundation::Hash::Key) + 3 * sizeof(Data::ExpressionVariant));
+static_assert(sizeof(Data::TransformTranslate) ==
+              sizeof(Foundation::Hash::Key) + 3 * sizeof(Data::ExpressionVariant));
+static_assert(sizeof(Data::TransformCenterShear) ==
+              sizeof(Foundation::Hash::Key) + 6 * sizeof(Data::ExpressionVariant));
+static_assert(sizeof(Data::TransformCenterRotate) ==
+              sizeof(Foundation::Hash::Key) + 4 * sizeof(Data::ExpressionVariant));
+
 } // namespace
 
 double snapValue(double v) noexcept { return snapped(v); }
@@ -114,10 +144,21 @@ PathConversion fittedConversion(Data::GeometryPath path, const Data::LayerTransf
 }
 
 void setLayerTransform(Data::LayerTransform& transform, ExpressionSolver& solver, const Matrix4& matrix) {
-    Math::double3 const currentScale = solver(transform.scale);
-    Math::double6 const currentShear = solver(transform.centerShear);
-    Matrix::Rotate<double> const currentRotate = solver(transform.centerRotate);
-    Math::double3 const currentTranslate = solver(transform.translate);
+    Math::double3 const currentScale{valueOf(solver, transform.scale.x), valueOf(solver, transform.scale.y),
+                                     valueOf(solver, transform.scale.z)};
+    Data::TransformCenterShear const& shear = transform.centerShear;
+    Math::double6 const currentShear{valueOf(solver, shear.xy), valueOf(solver, shear.yx), valueOf(solver, shear.xz),
+                                     valueOf(solver, shear.zx), valueOf(solver, shear.yz), valueOf(solver, shear.zy)};
+    // Only the angle of the rotation is compared; the axis is evaluated all
+    // the same, as the solver would evaluate the whole rotation.
+    Data::TransformCenterRotate const& rotation = transform.centerRotate;
+    static_cast<void>(valueOf(solver, rotation.x));
+    static_cast<void>(valueOf(solver, rotation.y));
+    static_cast<void>(valueOf(solver, rotation.z));
+    double const currentAngle = valueOf(solver, rotation.angle);
+    Math::double3 const currentTranslate{valueOf(solver, transform.translate.x),
+                                         valueOf(solver, transform.translate.y),
+                                         valueOf(solver, transform.translate.z)};
 
     Matrix::CenterTransform<double> next = Matrix::decomposeCenterTransform(matrix);
     // Radians to degrees as (value · 1/π) · 180.
@@ -138,36 +179,43 @@ void setLayerTransform(Data::LayerTransform& transform, ExpressionSolver& solver
     auto differs3 = [&](Math::double3 const& a, Math::double3 const& b) {
         return differs(a[0], b[0]) || differs(a[1], b[1]) || differs(a[2], b[2]);
     };
-    // A replaced member holds the snapped values.
+    // A replaced member holds the snapped values, each with a fresh key.
     if (differs3(currentScale, next.scale)) {
-        transform.scale = Data::TransformScale{.x = Data::makeExpression(snapped(next.scale[0])),
-                                               .y = Data::makeExpression(snapped(next.scale[1])),
-                                               .z = Data::makeExpression(snapped(next.scale[2]))};
+        Data::TransformScale& scale = transform.scale;
+        scale.key = Foundation::Hash::MakeKey();
+        writeLiteral(scale.x, snapped(next.scale[0]));
+        writeLiteral(scale.y, snapped(next.scale[1]));
+        writeLiteral(scale.z, snapped(next.scale[2]));
     }
     bool shearDiffers = false;
     for (std::size_t i = 0; i < 6 && !shearDiffers; ++i) {
         shearDiffers = differs(currentShear[i], next.shear[i]);
     }
     if (shearDiffers) {
-        transform.centerShear = Data::TransformCenterShear{.xy = Data::makeExpression(snapped(next.shear[0])),
-                                                           .yx = Data::makeExpression(snapped(next.shear[1])),
-                                                           .xz = Data::makeExpression(snapped(next.shear[2])),
-                                                           .zx = Data::makeExpression(snapped(next.shear[3])),
-                                                           .yz = Data::makeExpression(snapped(next.shear[4])),
-                                                           .zy = Data::makeExpression(snapped(next.shear[5]))};
+        Data::TransformCenterShear& written = transform.centerShear;
+        written.key = Foundation::Hash::MakeKey();
+        writeLiteral(written.xy, snapped(next.shear[0]));
+        writeLiteral(written.yx, snapped(next.shear[1]));
+        writeLiteral(written.xz, snapped(next.shear[2]));
+        writeLiteral(written.zx, snapped(next.shear[3]));
+        writeLiteral(written.yz, snapped(next.shear[4]));
+        writeLiteral(written.zy, snapped(next.shear[5]));
     }
     // The rotation is compared by its angle alone.
-    if (differs(currentRotate.angle, next.rotate.angle)) {
-        transform.centerRotate =
-            Data::TransformCenterRotate{.x = Data::makeExpression(snapped(next.rotate.axis[0])),
-                                        .y = Data::makeExpression(snapped(next.rotate.axis[1])),
-                                        .z = Data::makeExpression(snapped(next.rotate.axis[2])),
-                                        .angle = Data::makeExpression(snapped(next.rotate.angle))};
+    if (differs(currentAngle, next.rotate.angle)) {
+        Data::TransformCenterRotate& rotate = transform.centerRotate;
+        rotate.key = Foundation::Hash::MakeKey();
+        writeLiteral(rotate.x, snapped(next.rotate.axis[0]));
+        writeLiteral(rotate.y, snapped(next.rotate.axis[1]));
+        writeLiteral(rotate.z, snapped(next.rotate.axis[2]));
+        writeLiteral(rotate.angle, snapped(next.rotate.angle));
     }
     if (differs3(currentTranslate, next.translate)) {
-        transform.translate = Data::TransformTranslate{.x = Data::makeExpression(snapped(next.translate[0])),
-                                                       .y = Data::makeExpression(snapped(next.translate[1])),
-                                                       .z = Data::makeExpression(snapped(next.translate[2]))};
+        Data::TransformTranslate& translate = transform.translate;
+        translate.key = Foundation::Hash::MakeKey();
+        writeLiteral(translate.x, snapped(next.translate[0]));
+        writeLiteral(translate.y, snapped(next.translate[1]));
+        writeLiteral(translate.z, snapped(next.translate[2]));
     }
 }
 

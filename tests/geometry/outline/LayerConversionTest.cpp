@@ -378,6 +378,14 @@ TEST(SetLayerTransform, KeepsAndWritesWhatTheFullComparisonDoes) {
     Data::LayerTransform equations;
     equations.scale.x = Data::makeEquation("50 * 2");
     equations.translate.y = Data::makeEquation("3 + 4");
+    // An equation in each part, among literals, for writes that replace
+    // equations by literals in every part.
+    Data::LayerTransform mixed = literalTransform(turned);
+    mixed.scale.z = Data::makeEquation("1");
+    mixed.centerShear.zy = Data::makeEquation("0");
+    mixed.centerRotate.x = Data::makeEquation("0");
+    mixed.centerRotate.angle = Data::makeEquation("45");
+    mixed.translate.x = Data::makeEquation("2 - 6");
     struct Case {
         char const* name;
         Data::LayerTransform start;
@@ -417,6 +425,9 @@ TEST(SetLayerTransform, KeepsAndWritesWhatTheFullComparisonDoes) {
         {"default to turned and sheared", Data::LayerTransform{}, Data::layerMatrix(turned)},
         {"turned to itself", literalTransform(turned), Data::layerMatrix(turned)},
         {"turned to a box", literalTransform(turned), boxMatrix},
+        {"mixed to a box", mixed, boxMatrix},
+        {"mixed to turned", mixed, Data::layerMatrix(turned)},
+        {"mixed to identity", mixed, Math::double4x4::identity()},
     };
     for (Case const& c : cases) {
         expectSameWrite(c.start, c.matrix, c.name);
