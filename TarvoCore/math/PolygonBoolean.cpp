@@ -182,8 +182,17 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
         return meetArc(a, b);
     }
     near_.emplace_back(a, b);
-    PairEnds const pair = pairEnds(a, b);
-    std::array<EndReach, 4> const reach = reachOfEnds(pair);
+    // The ends' reach comes before the chord test, and for every pair:
+    // ends near a line whose chord they miss are still recorded (the
+    // junctions and the bends' checks read them), and two ends close to
+    // the other line take the pair to the side-by-side tests however the
+    // chords lie. The ends as pairEnds gives them, made only where one is
+    // recorded.
+    auto const end = [&](std::size_t k) -> std::pair<std::uint32_t, std::uint32_t> {
+        return k < 2 ? std::pair{k == 0 ? startNode(a) : endNode(a), b} : std::pair{k == 2 ? startNode(b) : endNode(b), a};
+    };
+    std::array<EndReach, 4> const reach =
+        reachOfLineEnds(lines_[a], scratch_.boxes[a], lines_[b], scratch_.boxes[b], tol_);
     // Two ends within reach of the other line would make an overlap, but
     // for one end of each where the lines cross clearly.
     int closeCount = 0;
@@ -192,11 +201,11 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     std::array<bool, 4> near{};
     for (std::size_t k = 0; k < 4; ++k) {
         if (reach[k] == EndReach::Within) {
-            reachEnds_.push_back(pair.ends[k]);
+            reachEnds_.push_back(end(k));
         } else if (reach[k] != EndReach::Clear) {
             ++nearCount;
             near[k] = true;
-            nearEnds_.push_back(pair.ends[k]);
+            nearEnds_.push_back(end(k));
             close[k] = reach[k] == EndReach::Close;
             closeCount += close[k] ? 1 : 0;
         }

@@ -185,6 +185,60 @@ inline bool withinReach(Point const& p, Line const& line, double d2, double reac
     return !(outsideReach(p, line, reach) || d2 > reach * reach);
 }
 
+// How near an end of one line lies to another line: within the widest
+// margin (clear + maximumBend tolerances), within `clear`, or also within
+// 1.5 tolerances, as beyond() finds at those distances.
+enum class EndReach : std::uint8_t { Clear, Within, Near, Close };
+
+// A line's box: the minima and maxima of its ends.
+struct LineBox {
+    double minX, minY, maxX, maxY;
+};
+
+// True when p lies more than twice `reach` outside the box, as outsideReach
+// finds for the box's line.
+inline bool outsideBox(Point const& p, LineBox const& box, double reach) noexcept {
+    double const margin = 2.0 * reach;
+    return static_cast<bool>(static_cast<int>(p[0] < box.minX - margin) | static_cast<int>(p[0] > box.maxX + margin) |
+                             static_cast<int>(p[1] < box.minY - margin) | static_cast<int>(p[1] > box.maxY + margin));
+}
+
+// reachOfEnd's answer for p once the box and clearOfLine left it in the
+// widest margin, from its distance to the line. Out of line: few ends get
+// this far, and the quick tests before it stay small where they are copied.
+[[gnu::noinline]] inline EndReach reachByDistance(Point const& p, Line const& line, LineBox const& box,
+                                                  double tol) noexcept {
+    double const nearReach = clear * tol;
+    double const closeReach = 1.5 * tol;
+    double const farReach = (clear + maximumBend) * tol;
+    double const d2 = squaredDistanceToLine(p, line);
+    if (!(outsideBox(p, box, nearReach) || d2 > nearReach * nearReach)) {
+        return !(outsideBox(p, box, closeReach) || d2 > closeReach * closeReach) ? EndReach::Close : EndReach::Near;
+    }
+    return !(d2 > farReach * farReach) ? EndReach::Within : EndReach::Clear;
+}
+
+// The reach of p to the line whose box is given, with its distance worked
+// out once, and only where the box and clearOfLine leave p in the widest
+// margin (outside that margin is outside the narrower ones too).
+[[gnu::always_inline]] inline EndReach reachOfEnd(Point const& p, Line const& line, LineBox const& box,
+                                                  double tol) noexcept {
+    double const farReach = (clear + maximumBend) * tol;
+    if (outsideBox(p, box, farReach) || clearOfLine(p, line, farReach)) {
+        return EndReach::Clear;
+    }
+    return reachByDistance(p, line, box, tol);
+}
+
+// The reach of a's start and end to b, then of b's to a, each as
+// reachOfEnd finds it: the four written out, so that the two ends against
+// one line share its loads and margins.
+inline std::array<EndReach, 4> reachOfLineEnds(Line const& a, LineBox const& boxA, Line const& b,
+                                               LineBox const& boxB, double tol) noexcept {
+    return {reachOfEnd(a.p0, b, boxB, tol), reachOfEnd(a.p1, b, boxB, tol), reachOfEnd(b.p0, a, boxA, tol),
+            reachOfEnd(b.p1, a, boxA, tol)};
+}
+
 // The band of `count` bands `height` high from `lowest` that holds y, the
 // first or the last beyond them (and the first for a NaN). The counts of
 // the grids and rows lie far below 2^53, and q, where it is converted, in
@@ -439,43 +493,14 @@ private:
     enum class Chords : std::uint8_t { Apart, Flat, Crossing };
     [[nodiscard]] Chords chordsOf(std::uint32_t a, std::uint32_t b, double& lengths,
                                   Arrangement::ChordParameters& at);
-    // How near each of a pair's ends lies to the other line: within the
-    // widest margin (clear + maximumBend tolerances), within `clear`, or
-    // also within 1.5 tolerances, as beyond() finds at those distances,
-    // with each end's distance worked out once.
-    enum class EndReach : std::uint8_t { Clear, Within, Near, Close };
-    // Asked during the sweep, whose boxes of the lines (the same minima and
-    // maxima of their ends as outsideReach takes) it reads.
+    // How near each of a pair's ends lies to the other line (reachOfEnd),
+    // asked during the sweep, whose boxes of the lines it reads.
+    using EndReach = PolygonPath::EndReach;
     [[nodiscard]] std::array<EndReach, 4> reachOfEnds(PairEnds const& pair) const noexcept {
-        double const nearReach = clear * tol_;
-        double const closeReach = 1.5 * tol_;
-        double const farReach = (clear + maximumBend) * tol_;
-        // Twice the reach past the box, as outsideReach.
-        auto const outside = [](Point const& p, Scratch::Box const& box, double reach) {
-            double const margin = 2.0 * reach;
-            return static_cast<bool>(static_cast<int>(p[0] < box.minX - margin) | static_cast<int>(p[0] > box.maxX + margin) |
-                                     static_cast<int>(p[1] < box.minY - margin) | static_cast<int>(p[1] > box.maxY + margin));
-        };
         std::array<EndReach, 4> reach{};
         for (std::size_t k = 0; k < 4; ++k) {
-            Point const& p = *pair.at[k];
-            Line const& line = lines_[pair.ends[k].second];
-            Scratch::Box const& box = scratch_.boxes[pair.ends[k].second];
-            // Outside the widest margin is outside the narrower ones too.
-            if (outside(p, box, farReach)) {
-                continue;
-            }
-            // Clear of the widest margin without the distance.
-            if (clearOfLine(p, line, farReach)) {
-                continue;
-            }
-            double const d2 = squaredDistanceToLine(p, line);
-            if (!(outside(p, box, nearReach) || d2 > nearReach * nearReach)) {
-                reach[k] = !(outside(p, box, closeReach) || d2 > closeReach * closeReach) ? EndReach::Close
-                                                                                          : EndReach::Near;
-            } else if (!(d2 > farReach * farReach)) {
-                reach[k] = EndReach::Within;
-            }
+            std::uint32_t const other = pair.ends[k].second;
+            reach[k] = reachOfEnd(*pair.at[k], lines_[other], scratch_.boxes[other], tol_);
         }
         return reach;
     }
@@ -556,9 +581,7 @@ private:
     // Working lists of single passes, kept with the tracer so that the
     // next input reuses their memory; each pass fills them anew.
     struct Scratch {
-        struct Box {
-            double minX, minY, maxX, maxY;
-        };
+        using Box = LineBox;
         struct Active {
             double maxX;
             std::uint32_t line;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -131,6 +133,118 @@ TEST(PolygonTracer, OutsideReachAtTheMargins) {
     };
     for (Case const& c : cases) {
         EXPECT_EQ(PolygonPath::outsideReach(c.p, line, 0.5), c.outside) << c.p[0] << ", " << c.p[1];
+    }
+}
+
+// The sweep's pair test works out the four ends' reach in one go
+// (reachOfLineEnds); each must be what the margins' tests give the end
+// alone, taken one after the other, for
+// pairs apart, crossing, touching at an end, with an end within and just
+// beyond each margin, collinear, and with lines of no length. Then the same
+// over random pairs with ends placed a hair either side of every margin, at
+// several scales.
+PolygonPath::LineBox boxOf(Line const& l) {
+    return PolygonPath::LineBox{std::min(l.p0[0], l.p1[0]), std::min(l.p0[1], l.p1[1]), std::max(l.p0[0], l.p1[0]),
+                                std::max(l.p0[1], l.p1[1])};
+}
+
+// One end's reach the plain way: each margin's box test, clearOfLine and
+// the distance, one after the other, as beyond() would take them.
+PolygonPath::EndReach reachTheLongWay(Point const& p, Line const& line, double tol) {
+    using R = PolygonPath::EndReach;
+    double const nearReach = PolygonPath::clear * tol;
+    double const closeReach = 1.5 * tol;
+    double const farReach = (PolygonPath::clear + PolygonPath::maximumBend) * tol;
+    if (PolygonPath::outsideReach(p, line, farReach) || PolygonPath::clearOfLine(p, line, farReach)) {
+        return R::Clear;
+    }
+    double const d2 = PolygonPath::squaredDistanceToLine(p, line);
+    if (PolygonPath::withinReach(p, line, d2, closeReach)) {
+        return R::Close;
+    }
+    if (PolygonPath::withinReach(p, line, d2, nearReach)) {
+        return R::Near;
+    }
+    return PolygonPath::withinReach(p, line, d2, farReach) ? R::Within : R::Clear;
+}
+
+std::array<PolygonPath::EndReach, 4> reachOneByOne(Line const& a, Line const& b, double tol) {
+    return {reachTheLongWay(a.p0, b, tol), reachTheLongWay(a.p1, b, tol), reachTheLongWay(b.p0, a, tol),
+            reachTheLongWay(b.p1, a, tol)};
+}
+
+TEST(PolygonTracer, PairReachAsEachEndAlone) {
+    using R = PolygonPath::EndReach;
+    R const C = R::Clear;
+    R const W = R::Within;
+    R const N = R::Near;
+    R const K = R::Close;
+    double const above15 = std::nextafter(1.5, 2.0);
+    double const above25 = std::nextafter(2.5, 3.0);
+    double const above105 = std::nextafter(10.5, 11.0);
+    struct Case {
+        char const* name;
+        Point a0, a1, b0, b1;
+        std::array<R, 4> reach; // at a tolerance of 1
+    };
+    Case const cases[] = {
+        {"apart", {0, 0}, {10, 0}, {0, 100}, {10, 100}, {C, C, C, C}},
+        {"crossing, ends far", {0, 0}, {100, 100}, {0, 100}, {100, 0}, {C, C, C, C}},
+        {"touching at an end", {0, 0}, {10, 0}, {10, 0}, {20, 5}, {W, K, K, C}},
+        {"end within 1.5", {0, 0}, {20, 0}, {10, 1.5}, {10, 30}, {W, W, K, C}},
+        {"end just beyond 1.5", {0, 0}, {20, 0}, {10, above15}, {10, 30}, {W, W, N, C}},
+        {"end within clear", {0, 0}, {20, 0}, {10, 2.5}, {10, 30}, {W, W, N, C}},
+        {"end just beyond clear", {0, 0}, {20, 0}, {10, above25}, {10, 30}, {W, W, W, C}},
+        {"end within the widest margin", {0, 0}, {40, 0}, {20, 10.5}, {20, 30}, {C, C, W, C}},
+        {"end just beyond it", {0, 0}, {40, 0}, {20, above105}, {20, 30}, {C, C, C, C}},
+        {"collinear, a gap of 2", {0, 0}, {10, 0}, {12, 0}, {30, 0}, {C, N, N, C}},
+        {"collinear, overlapping", {0, 0}, {10, 0}, {5, 0}, {30, 0}, {W, K, K, C}},
+        {"no length near a line", {0, 0}, {20, 0}, {10, 1}, {10, 1}, {W, W, K, K}},
+        {"both of no length", {0, 0}, {0, 0}, {1, 1}, {1, 1}, {K, K, K, K}},
+    };
+    for (Case const& c : cases) {
+        Line const a = lineBetween(c.a0, c.a1);
+        Line const b = lineBetween(c.b0, c.b1);
+        std::array<R, 4> const plain = reachOneByOne(a, b, 1.0);
+        EXPECT_EQ(plain, c.reach) << c.name;
+        EXPECT_EQ(PolygonPath::reachOfLineEnds(a, boxOf(a), b, boxOf(b), 1.0), plain) << c.name;
+    }
+
+    std::mt19937_64 rng(31);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::array<int, 4> seen{};
+    for (double const magnitude : {1.0, 100.0, 1e6}) {
+        double const tol = magnitude * 1e-6;
+        // The margins in tolerances: 1.5, clear, the widest, and twice
+        // each (where the box tests change their minds), a hair either side.
+        double const marks[] = {1.5, PolygonPath::clear, PolygonPath::clear + PolygonPath::maximumBend, 3.0, 5.0, 21.0};
+        for (int i = 0; i < 20000; ++i) {
+            double const angle = unit(rng) * 2.0 * M_PI;
+            Point const dir{std::cos(angle), std::sin(angle)};
+            Point const normal{-dir[1], dir[0]};
+            Point const a0{(unit(rng) - 0.5) * magnitude, (unit(rng) - 0.5) * magnitude};
+            double const length = (i % 7 == 0 ? 0.0 : unit(rng) * 40.0) * tol;
+            Point const a1 = a0 + dir * length;
+            double const mark = marks[i % 6] * tol * (1.0 + (unit(rng) - 0.5) * 1e-12);
+            // b's start across from a, along it or beyond its ends; b in any direction.
+            double const along = (unit(rng) * 1.4 - 0.2) * length;
+            double const side = unit(rng) < 0.5 ? -1.0 : 1.0;
+            Point const b0 = i % 3 == 0 ? a1 + dir * mark : a0 + dir * along + normal * (side * mark);
+            double const turn = unit(rng) * 2.0 * M_PI;
+            Point const b1 = b0 + Point{std::cos(turn), std::sin(turn)} * ((i % 11 == 0 ? 0.0 : unit(rng) * 40.0) * tol);
+            Line const a = lineBetween(a0, a1);
+            Line const b = lineBetween(b0, b1);
+            std::array<R, 4> const plain = reachOneByOne(a, b, tol);
+            ASSERT_EQ(PolygonPath::reachOfLineEnds(a, boxOf(a), b, boxOf(b), tol), plain)
+                << magnitude << " #" << i;
+            for (R const r : plain) {
+                ++seen[static_cast<std::size_t>(r)];
+            }
+        }
+    }
+    // Every answer came up, many times.
+    for (int const n : seen) {
+        EXPECT_GT(n, 1000);
     }
 }
 
