@@ -12,16 +12,17 @@
 // locks it for each emission. The solver controller of an included scene
 // listens on a bus of its own.
 //
-// Emission: every signal returns nothing and calls its slots synchronously,
-// on the emitting thread, in connection order, through the library's
-// DefaultResultCombiner. A slot may connect or disconnect slots while an
-// emission runs: a slot disconnected before the emission reaches it is not
-// called, a slot connected meanwhile waits for the next emission. An
-// exception thrown by a slot leaves the emission at once and reaches the
-// emitter; the later slots are not called. Payloads pass by constant
-// reference (scalars and enumerations by value), so the bus copies nothing.
-// Each signal guards its slot list with its own mutex, held only while the
-// list is copied or changed, never while slots run.
+// Emission: every signal (Message::Signal, MessageSignal.hpp) returns nothing
+// and calls its slots synchronously, on the emitting thread, in connection
+// order. A slot may connect or disconnect slots while an emission runs: a
+// slot disconnected before the emission reaches it is not called, a slot
+// connected meanwhile waits for the next emission. An exception thrown by a
+// slot leaves the emission at once and reaches the emitter; the later slots
+// are not called. Payloads pass by constant reference (scalars and
+// enumerations by value), so the bus copies nothing. Each signal guards its
+// slot list with its own lock, held only while the list is read, copied or
+// changed, never while slots run. Connections are boost::signals2
+// connections.
 //
 // Nothing in the system emits badMaterialLayersFound, badPageLayersFound,
 // transformChanged or deltaTransformChanged; they exist so that handlers
@@ -31,15 +32,13 @@
 #include "TarvoCore/data/ChangeAction.hpp"
 #include "TarvoCore/data/Constant.hpp"
 #include "TarvoCore/data/Document.hpp"
+#include "TarvoCore/data/MessageSignal.hpp"
 #include "TarvoCore/foundation/ClonePtr.hpp"
-#include "TarvoCore/foundation/DefaultResultCombiner.hpp"
 #include "TarvoCore/foundation/DeviceBackend.hpp"
 #include "TarvoCore/foundation/HashKey.hpp"
 #include "TarvoCore/foundation/IndexPath.hpp"
 #include "TarvoCore/math/Matrix.hpp"
 #include "TarvoCore/math/Vector.hpp"
-
-#include <boost/signals2/signal.hpp>
 
 #include <cstdint>
 #include <string>
@@ -47,10 +46,6 @@
 #include <vector>
 
 namespace TarvoCore::Graphics::Message {
-
-// A signal of the bus: no result, slots called in order.
-template <typename Signature>
-using Signal = boost::signals2::signal<Signature, Foundation::Functional::DefaultResultCombiner<void>>;
 
 // Why the selection changed. Lower values take precedence when several
 // changes fall into one frame.
