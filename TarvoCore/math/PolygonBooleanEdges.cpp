@@ -818,6 +818,25 @@ void Tracer::successorsAt(std::uint32_t v, std::vector<std::uint32_t>& next) con
     }
 }
 
+namespace {
+
+// A line edge's range trimmed between its splits and its ends placed at the
+// nodes, both by the half-edge's direction (the ends read without a branch).
+// out starts as a copy of the source's curve and origin.
+void trimLine(Edge& out, Edge const& source, GraphEdge const& e, std::uint32_t halfEdge,
+              std::vector<Point> const& nodes) noexcept {
+    out.range = rangeOfPiece(rangeOfPiece(source.range, 0.0, 1.0), e.t0, e.t1);
+    bool const reverse = (halfEdge & 1u) != 0;
+    std::array<std::uint32_t, 2> const ends{e.from, e.to};
+    out.curve.points[0] = nodes[ends[reverse ? 1 : 0]];
+    out.curve.points[1] = nodes[ends[reverse ? 0 : 1]];
+    if (reverse) {
+        out.range = Point{out.range[1], out.range[0]};
+    }
+}
+
+} // namespace
+
 // The edge as the arrangement builds it: the line trimmed between its
 // splits, its ends placed at the nodes.
 Edge Tracer::edgeOf(std::uint32_t halfEdge) const {
@@ -826,15 +845,8 @@ Edge Tracer::edgeOf(std::uint32_t halfEdge) const {
     if (source.curve.degree == 1 && e.t0 <= e.t1) {
         // A line keeps its other points through the trim, and both its ends
         // move to the nodes.
-        Edge out{source.curve, source.origin, rangeOfPiece(rangeOfPiece(source.range, 0.0, 1.0), e.t0, e.t1)};
-        bool const reverse = (halfEdge & 1u) != 0;
-        // The ends by the half-edge's direction, read without a branch.
-        std::array<std::uint32_t, 2> const ends{e.from, e.to};
-        out.curve.points[0] = nodes_[ends[reverse ? 1 : 0]];
-        out.curve.points[1] = nodes_[ends[reverse ? 0 : 1]];
-        if (reverse) {
-            out.range = Point{out.range[1], out.range[0]};
-        }
+        Edge out{source.curve, source.origin, Point{}};
+        trimLine(out, source, e, halfEdge, nodes_);
         return out;
     }
     Curve const trimmed = (e.t0 == 0.0 && e.t1 == 1.0) ? source.curve : source.curve.trim(e.t0, e.t1);
@@ -856,15 +868,7 @@ void Tracer::appendEdge(std::vector<Edge>& edges, std::uint32_t halfEdge) const 
     }
     // edgeOf's line, made in its place in the list: the source's curve and
     // origin, its range trimmed, its ends at the nodes.
-    Edge& out = edges.emplace_back(source);
-    out.range = rangeOfPiece(rangeOfPiece(source.range, 0.0, 1.0), e.t0, e.t1);
-    bool const reverse = (halfEdge & 1u) != 0;
-    std::array<std::uint32_t, 2> const ends{e.from, e.to};
-    out.curve.points[0] = nodes_[ends[reverse ? 1 : 0]];
-    out.curve.points[1] = nodes_[ends[reverse ? 0 : 1]];
-    if (reverse) {
-        out.range = Point{out.range[1], out.range[0]};
-    }
+    trimLine(edges.emplace_back(source), source, e, halfEdge, nodes_);
 }
 
 bool Tracer::chains(Traced& out, std::vector<Contour>& spare) const {
