@@ -54,6 +54,30 @@ namespace TarvoCore::Graphics::Interaction::Base {
 
 namespace Detail {
 
+// The holder paths of a selection, as Support::Detail::makeHolderPaths
+// makes them. A selection of one path has no ancestors, repeats or order to
+// settle, so that path stands for itself or for the group holding it; a
+// creation usually begins with just its last layer selected.
+template <typename Controller>
+[[nodiscard]] Foundation::Locator::IndexPathList makeCreateHolderPaths(const Controller& controller,
+                                                                       const Foundation::Locator::IndexPathList& paths) {
+    using Foundation::Locator::IndexPath;
+    using Foundation::Locator::IndexPathList;
+    if (paths.size() != 1) {
+        return paths.empty() ? IndexPathList{} : Support::Detail::makeHolderPaths(controller, paths);
+    }
+    const IndexPath& path = paths.front();
+    if (path.size() >= 3) {
+        IndexPath parentPath = Support::Detail::parentPathOf(path);
+        const auto* node = nodeAt(controller, path);
+        const auto* parent = nodeAt(controller, parentPath);
+        if (node != nullptr && parent != nullptr && Support::Detail::isShapeOfHolder(*node, parent)) {
+            return IndexPathList{std::move(parentPath)};
+        }
+    }
+    return paths;
+}
+
 // The smallest extent of a box being dragged, 2^-10 on each axis.
 inline constexpr double createMinimumExtent = 0x1p-10;
 // The largest half extent of a centred drag and the largest extent of the
@@ -527,7 +551,7 @@ protected:
     // The selection's holder and shape paths.
     [[nodiscard]] IndexPathList holderPathsOfSelection() const {
         const auto controller = this->documentController.lock();
-        return Support::Detail::makeHolderPaths(*controller, this->selectionTracker.lock()->state.selectedPaths);
+        return Detail::makeCreateHolderPaths(*controller, this->selectionTracker.lock()->state.selectedPaths);
     }
     [[nodiscard]] IndexPathList shapePathsOfSelection() const {
         const auto controller = this->documentController.lock();
