@@ -450,6 +450,19 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             return kept;
         }
 
+        /// Closes the kept stream unless the piece using it marks itself
+        /// done: a piece that fails leaves the stream in no known state.
+        struct CloseOnFailure
+        {
+            DeflateStream& kept;
+            bool done = false;
+            ~CloseOnFailure()
+            {
+                if (!done)
+                    kept.close();
+            }
+        };
+
         /// Raw deflate of `size` bytes at `data`, with up to a window of the
         /// bytes before it (`history` of them) as its dictionary.
         void deflatePiece(const DeflateSettings& settings, const std::uint8_t* data, std::uint64_t size,
@@ -458,17 +471,7 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             const int bits = clampedWindowBits(settings.windowBits);
             DeflateStream& kept = keptStream();
             z_stream& stream = kept.start(settings.level, bits, settings.strategy);
-            // A piece that fails leaves the stream in no known state.
-            struct CloseOnFailure
-            {
-                DeflateStream& kept;
-                bool done = false;
-                ~CloseOnFailure()
-                {
-                    if (!done)
-                        kept.close();
-                }
-            } guard{kept};
+            CloseOnFailure guard{kept};
             const std::uint64_t dictionary = std::min<std::uint64_t>(history, std::uint64_t{1} << bits);
             if (dictionary > 0 &&
                 deflateSetDictionary(&stream, data - dictionary, static_cast<uInt>(dictionary)) != Z_OK)
@@ -556,16 +559,7 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
 
             DeflateStream& kept = keptStream();
             z_stream& stream = kept.start(settings.level, bits, settings.strategy);
-            struct CloseOnFailure
-            {
-                DeflateStream& kept;
-                bool done = false;
-                ~CloseOnFailure()
-                {
-                    if (!done)
-                        kept.close();
-                }
-            } guard{kept};
+            CloseOnFailure guard{kept};
             if (dictionary > 0)
             {
                 rows.filter(first - dictionaryRows, first, bytes.data(), above.data());
